@@ -1,0 +1,5 @@
+#pragma once
+
+#include "platform/Windows.h"
+
+int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int show);
