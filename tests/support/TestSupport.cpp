@@ -82,7 +82,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
 ChildProcess::~ChildProcess()
 {
-    if (m_pid > 0) {
+    if (m_pid > 0 && !m_exited) {
         kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
     }
@@ -94,8 +94,11 @@ bool ChildProcess::Running()
 {
     if (m_pid <= 0)
         return false;
-    int status;
-    return waitpid(m_pid, &status, WNOHANG) == 0;
+    if (m_exited)
+        return false;
+    if (waitpid(m_pid, &m_status, WNOHANG) == m_pid)
+        m_exited = true;
+    return !m_exited;
 }
 
 ProcessResult ChildProcess::Wait(int timeoutSeconds)
@@ -104,8 +107,8 @@ ProcessResult ChildProcess::Wait(int timeoutSeconds)
     if (m_pid <= 0)
         return result;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    int status = 0;
-    bool done = false;
+    int status = m_status;
+    bool done = m_exited;
     while (!done) {
         pollfd p{m_outputFd, POLLIN, 0};
         if (m_outputFd >= 0 && poll(&p, 1, 20) > 0) {
@@ -131,6 +134,12 @@ ProcessResult ChildProcess::Wait(int timeoutSeconds)
     }
     while (m_outputFd >= 0) {
         char buffer[4096];
+        pollfd p{m_outputFd, POLLIN, 0};
+        if (poll(&p, 1, 1000) <= 0) {
+            close(m_outputFd);
+            m_outputFd = -1;
+            break;
+        }
         ssize_t n = read(m_outputFd, buffer, sizeof buffer);
         if (n <= 0) {
             close(m_outputFd);

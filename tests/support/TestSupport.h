@@ -51,6 +51,8 @@ public:
 
 private:
     int m_pid = -1;
+    bool m_exited = false;
+    int m_status = 0;
     int m_outputFd = -1;
     std::string m_output;
 };
