@@ -391,16 +391,16 @@ void PumpMessages()
         backend.RaiseWindow();
 }
 
-// Keeps the loop from spinning a core when the display does not pace the presents.
+// Keeps the loop from spinning a core when the display does not pace the presents (a virtual
+// display reports vertical sync and does not wait). A present that waits for the display ends
+// close to a whole period after the frame began, so nothing is left to sleep then.
 void PaceFrame(double frameStart)
 {
     Backend& backend = CurrentBackend();
-    if (backend.HasVSync())
-        return;
     int rate = backend.RefreshRate();
     double period = 1.0 / (rate >= 30 && rate <= 360 ? rate : 60);
-    double left = frameStart + period - backend.Seconds();
-    if (left > 0)
+    double left = frameStart + 0.95 * period - backend.Seconds();
+    if (left > 0.001)
         backend.SleepSeconds(left);
 }
 

@@ -3,6 +3,7 @@
 // come to the front.
 
 #include <cerrno>
+#include <list>
 #include <string>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -52,6 +53,19 @@ struct MutexHandle
 {
     int fd = -1;
 };
+
+// Handles live until they are closed or the process ends.
+std::list<MutexHandle>& MutexHandles()
+{
+    static std::list<MutexHandle> handles;
+    return handles;
+}
+
+HANDLE NewMutexHandle(int fd)
+{
+    MutexHandles().push_back(MutexHandle{fd});
+    return &MutexHandles().back();
+}
 
 // The window of another running copy, found by FindWindowW.
 struct RemoteWindow
@@ -168,17 +182,17 @@ HANDLE CreateMutexW(void*, BOOL, LPCWSTR name)
     plat::SetLastErrorValue(0);
     std::string folder = plat::RuntimeFolder();
     if (!name || folder.empty())
-        return new MutexHandle{};
+        return NewMutexHandle(-1);
     std::string path = folder + "/" + SafeName(name) + ".lock";
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        return new MutexHandle{};
+        return NewMutexHandle(-1);
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         plat::SetLastErrorValue(ERROR_ALREADY_EXISTS);
         close(fd);
-        return new MutexHandle{};
+        return NewMutexHandle(-1);
     }
-    return new MutexHandle{fd};
+    return NewMutexHandle(fd);
 }
 
 BOOL CloseHandle(HANDLE handle)
@@ -186,10 +200,16 @@ BOOL CloseHandle(HANDLE handle)
     auto* mutex = static_cast<MutexHandle*>(handle);
     if (!mutex)
         return FALSE;
-    if (mutex->fd >= 0)
-        close(mutex->fd);
-    delete mutex;
-    return TRUE;
+    auto& handles = MutexHandles();
+    for (auto it = handles.begin(); it != handles.end(); ++it) {
+        if (&*it != mutex)
+            continue;
+        if (it->fd >= 0)
+            close(it->fd);
+        handles.erase(it);
+        return TRUE;
+    }
+    return FALSE;
 }
 
 HWND FindWindowW(LPCWSTR className, LPCWSTR)

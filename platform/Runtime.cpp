@@ -4,15 +4,17 @@
 #include <clocale>
 #include <ctime>
 #include <cwctype>
+#include <map>
 #include <memory>
+#include <unistd.h>
 #include <string>
 #include <strings.h>
-#include <sys/stat.h>
 
 #include "platform/Text.h"
 
 // The game's own names are macros over ours; the bodies below call the system's.
 #undef fopen
+#undef fclose
 
 // ---- random numbers ----------------------------------------------------------------------
 
@@ -94,25 +96,27 @@ ParsedMode ParseMode(std::string_view mode)
     return m;
 }
 
-// A text-mode file: the stream that the game reads or writes holds "\n" line ends and, for
-// UTF-16 files, UTF-8 (what the wide functions produce under a UTF-8 locale); the file on disk
-// holds CR LF and, for UTF-16 files, UTF-16LE.
+// A text-mode file is a temporary file that the game reads or writes: it holds "\n" line ends
+// and, for UTF-16 files, UTF-8 (what the wide functions produce under a UTF-8 locale). The file
+// on disk holds CR LF and, for UTF-16 files, UTF-16LE; reading converts it into the temporary
+// file when it opens, writing converts the temporary file into it when it closes.
 struct TextFile
 {
-    FILE* raw = nullptr;
+    FILE* disk = nullptr;  // write side: the file on disk, open since the game opened it
     bool utf16 = false;
-    std::string content;  // read side: the whole converted file
-    size_t position = 0;
-    std::string pending;  // write side: an incomplete UTF-8 sequence
 };
 
-std::string ToDisk(TextFile& f, const char* data, size_t size)
+std::map<FILE*, TextFile>& TextFiles()
 {
-    std::string text = f.pending;
-    text.append(data, size);
-    f.pending.clear();
+    static std::map<FILE*, TextFile> files;
+    return files;
+}
+
+std::string ToDisk(const std::string& text, bool utf16)
+{
     std::string out;
-    if (!f.utf16) {
+    if (!utf16) {
+        out.reserve(text.size() + text.size() / 16);
         for (char c : text) {
             if (c == '\n')
                 out += '\r';
@@ -120,71 +124,15 @@ std::string ToDisk(TextFile& f, const char* data, size_t size)
         }
         return out;
     }
-    // Keep an incomplete UTF-8 sequence at the end for the next write.
-    size_t end = text.size();
-    for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-        unsigned char b = static_cast<unsigned char>(text[text.size() - back]);
-        if ((b & 0xC0) == 0x80)
-            continue;
-        int need = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
-        if (need > static_cast<int>(back))
-            end = text.size() - back;
-        break;
-    }
-    f.pending = text.substr(end);
-    std::wstring wide = plat::WideFromUtf8(std::string_view(text).substr(0, end));
+    std::wstring wide = plat::WideFromUtf8(text);
     std::wstring withCr;
-    withCr.reserve(wide.size());
+    withCr.reserve(wide.size() + wide.size() / 16);
     for (wchar_t c : wide) {
         if (c == L'\n')
             withCr += L'\r';
         withCr += c;
     }
     return plat::Utf16LeFromWide(withCr);
-}
-
-ssize_t TextWrite(void* cookie, const char* data, size_t size)
-{
-    auto* f = static_cast<TextFile*>(cookie);
-    std::string out = ToDisk(*f, data, size);
-    if (!out.empty() && std::fwrite(out.data(), 1, out.size(), f->raw) != out.size())
-        return -1;
-    return static_cast<ssize_t>(size);
-}
-
-ssize_t TextRead(void* cookie, char* data, size_t size)
-{
-    auto* f = static_cast<TextFile*>(cookie);
-    size_t n = std::min(size, f->content.size() - f->position);
-    f->content.copy(data, n, f->position);
-    f->position += n;
-    return static_cast<ssize_t>(n);
-}
-
-int TextClose(void* cookie)
-{
-    std::unique_ptr<TextFile> f(static_cast<TextFile*>(cookie));
-    int result = 0;
-    if (!f->pending.empty()) {
-        std::string rest = f->pending;
-        f->pending.clear();
-        std::string out = plat::Utf16LeFromWide(plat::WideFromUtf8(rest));
-        if (std::fwrite(out.data(), 1, out.size(), f->raw) != out.size())
-            result = EOF;
-    }
-    if (f->raw && std::fclose(f->raw) != 0)
-        result = EOF;
-    return result;
-}
-
-std::string ReadAll(FILE* raw)
-{
-    std::string data;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, raw)) > 0)
-        data.append(buffer, n);
-    return data;
 }
 
 std::string FromDisk(const std::string& bytes, bool utf16)
@@ -206,6 +154,41 @@ std::string FromDisk(const std::string& bytes, bool utf16)
         out += text[i];
     }
     return out;
+}
+
+std::string ReadAll(FILE* raw)
+{
+    std::string data;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, raw)) > 0)
+        data.append(buffer, n);
+    return data;
+}
+
+bool WriteAllFd(int fd, const std::string& data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string ReadAllFd(int fd)
+{
+    std::string data;
+    char buffer[4096];
+    off_t offset = 0;
+    ssize_t n;
+    while ((n = pread(fd, buffer, sizeof buffer, offset)) > 0) {
+        data.append(buffer, static_cast<size_t>(n));
+        offset += n;
+    }
+    return data;
 }
 
 void EnsureUtf8Locale()
@@ -232,40 +215,41 @@ FILE* OpenFile(const std::string& path, const ParsedMode& m)
         mode += 'b';
         return std::fopen(path.c_str(), mode.c_str());
     }
-    auto file = std::make_unique<TextFile>();
-    file->utf16 = m.utf16;
     if (m.utf16)
         EnsureUtf8Locale();
-    cookie_io_functions_t io{};
+    TextFile text;
+    text.utf16 = m.utf16;
+    std::string content;
     if (m.access == 'r') {
-        FILE* raw = std::fopen(path.c_str(), "rb");
-        if (!raw)
+        FILE* disk = std::fopen(path.c_str(), "rb");
+        if (!disk)
             return nullptr;
-        file->content = FromDisk(ReadAll(raw), m.utf16);
-        std::fclose(raw);
-        io.read = TextRead;
+        content = FromDisk(ReadAll(disk), m.utf16);
+        std::fclose(disk);
     } else {
-        file->raw = std::fopen(path.c_str(), m.access == 'w' ? "wb" : "ab");
-        if (!file->raw)
+        text.disk = std::fopen(path.c_str(), m.access == 'w' ? "wb" : "ab");
+        if (!text.disk)
             return nullptr;
-        if (m.utf16) {
-            struct stat st{};
-            bool empty = fstat(fileno(file->raw), &st) == 0 && st.st_size == 0;
-            if (empty && std::fwrite("\xFF\xFE", 1, 2, file->raw) != 2) {
-                std::fclose(file->raw);
-                return nullptr;
-            }
+        // A new (or empty) UTF-16 file starts with the byte-order mark.
+        bool empty = std::fseek(text.disk, 0, SEEK_END) == 0 && std::ftell(text.disk) == 0;
+        if (m.utf16 && empty && std::fwrite("\xFF\xFE", 1, 2, text.disk) != 2) {
+            std::fclose(text.disk);
+            return nullptr;
         }
-        io.write = TextWrite;
     }
-    io.close = TextClose;
-    FILE* stream = fopencookie(file.get(), m.access == 'r' ? "r" : "w", io);
+    FILE* stream = std::tmpfile();
     if (!stream) {
-        if (file->raw)
-            std::fclose(file->raw);
+        if (text.disk)
+            std::fclose(text.disk);
         return nullptr;
     }
-    file.release();
+    // Written through the descriptor, so that the stream's orientation is still open for
+    // the game's first read (wide for UTF-16 files).
+    if (!content.empty() && (!WriteAllFd(fileno(stream), content) || lseek(fileno(stream), 0, SEEK_SET) != 0)) {
+        std::fclose(stream);
+        return nullptr;
+    }
+    TextFiles()[stream] = text;
     return stream;
 }
 
@@ -278,6 +262,26 @@ FILE* _wfopen(const wchar_t* path, const wchar_t* mode)
         return nullptr;
     }
     return OpenFile(plat::NativePath(std::wstring_view(path)), ParseMode(plat::Utf8FromWide(mode)));
+}
+
+int PlatformFclose(FILE* stream)
+{
+    auto& files = TextFiles();
+    auto it = files.find(stream);
+    if (it == files.end())
+        return std::fclose(stream);
+    TextFile text = it->second;
+    files.erase(it);
+    int result = std::fflush(stream) == 0 ? 0 : EOF;
+    if (text.disk) {
+        std::string out = ToDisk(ReadAllFd(fileno(stream)), text.utf16);
+        if (!out.empty() && std::fwrite(out.data(), 1, out.size(), text.disk) != out.size())
+            result = EOF;
+        if (std::fclose(text.disk) != 0)
+            result = EOF;
+    }
+    std::fclose(stream);
+    return result;
 }
 
 FILE* PlatformFopen(const char* path, const char* mode)

@@ -31,13 +31,17 @@ char* _strtime(char* buffer);
 // text mode writes "\n" as CR LF and reads CR LF as "\n". A text mode with ", ccs=UTF-16LE" or
 // ", ccs=UNICODE" holds UTF-16LE with a byte-order mark: use the wide functions (fwprintf,
 // fwscanf, fgetws, fputws) on it; a new file gets the mark, and reading skips it.
+// A text file written by the game reaches the disk when it is closed.
 
 FILE* _wfopen(const wchar_t* path, const wchar_t* mode);
 FILE* PlatformFopen(const char* path, const char* mode);
+// Closes any stream; a text-mode file reaches the disk here.
+int PlatformFclose(FILE* stream);
 int _wremove(const wchar_t* path);
 
 // Narrow opens take the same paths and modes.
 #define fopen PlatformFopen
+#define fclose PlatformFclose
 
 int _wcsicmp(const wchar_t* a, const wchar_t* b);
 int _wcsnicmp(const wchar_t* a, const wchar_t* b, size_t count);

@@ -95,8 +95,6 @@ public:
     virtual bool GetWorkArea(DisplayRect& work, DisplayRect& whole) const = 0;
     // Frames per second of the display, or 0 when unknown.
     virtual int RefreshRate() const = 0;
-    // True when Present waits for the display's refresh.
-    virtual bool HasVSync() const = 0;
     virtual void ShowCursor(bool visible) = 0;
     // Restores a minimised window and brings it to the front with the focus.
     virtual void RaiseWindow() = 0;

@@ -66,7 +66,6 @@ public:
         return true;
     }
     int RefreshRate() const override { return 60; }
-    bool HasVSync() const override { return true; }
     void ShowCursor(bool visible) override { m_cursorVisible = visible; }
     void RaiseWindow() override { ++m_raises; }
     void MessageBox(const std::string& caption, const std::string& text, bool) override

@@ -54,6 +54,25 @@ int ButtonOf(Uint8 sdlButton)
     }
 }
 
+// True for OpenGL renderers whose driver is a software rasteriser (virtual displays, machines
+// without a graphics driver).
+bool RendersOnCpu(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString)
+        return false;
+    const unsigned char* name = getString(0x1F01);  // GL_RENDERER
+    if (!name)
+        return false;
+    std::string text(reinterpret_cast<const char*>(name));
+    return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
+           text.find("swrast") != std::string::npos || text.find("Software Rasterizer") != std::string::npos;
+}
+
 class SdlBackend final : public Backend
 {
 public:
@@ -101,16 +120,21 @@ public:
             return false;
         }
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!m_renderer)
+        // A graphics driver that rasterises on the CPU costs far more per present than SDL's
+        // own blit to the window: use that one there.
+        if (m_renderer && RendersOnCpu(m_renderer)) {
+            SDL_DestroyRenderer(m_renderer);
+            m_renderer = nullptr;
+        }
+        if (!m_renderer) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+        }
         if (!m_renderer) {
             error = SDL_GetError();
             CloseWindow();
             return false;
         }
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(m_renderer, &info);
-        m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
         SDL_RenderSetLogicalSize(m_renderer, 800, 600);
         m_clientWidth = desc.width;
         m_clientHeight = desc.height;
@@ -229,8 +253,6 @@ public:
         }
         return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
     }
-
-    bool HasVSync() const override { return m_vsync; }
 
     void ShowCursor(bool visible) override
     {
@@ -435,7 +457,6 @@ private:
     int m_textureHeight = 0;
     int m_clientWidth = 800;
     int m_clientHeight = 600;
-    bool m_vsync = false;
     std::deque<Event> m_pending;
 
     SDL_AudioDeviceID m_audio = 0;

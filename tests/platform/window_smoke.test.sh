@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The real window under a virtual X display: it opens at 800 x 600, runs its frames and quits by
+# itself; without any display the program reports the framework's error instead of crashing.
+set -u
+build="$1"
+program="$build/tests/window_smoke"
+[ -x "$program" ] || { echo "missing $program"; exit 1; }
+# The display's GL driver is loaded and unloaded by SDL and keeps allocations the leak checker
+# cannot attribute; the game's own leaks are checked by the headless tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# No display at all: exit code 2 and the reason on standard error.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= "$program" -quitafterframe:5 2>&1)
+rc=$?
+if [ $rc -ne 2 ] || ! grep -q "Could not start the graphics" <<<"$out"; then
+  echo "without a display: exit code $rc, output: $out"; exit 1
+fi
+
+started_xvfb=""
+if [ -z "${DISPLAY:-}" ]; then
+  command -v Xvfb >/dev/null || { echo "Xvfb is not installed: skipping the window smoke test"; exit 77; }
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    started_xvfb=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    kill -0 "$started_xvfb" 2>/dev/null && break
+    started_xvfb=""
+  done
+  [ -n "$started_xvfb" ] || { echo "could not start Xvfb"; exit 1; }
+  trap 'kill $started_xvfb 2>/dev/null' EXIT
+fi
+
+out=$("$program" -quitafterframe:30 -windowed -noerrormsgboxes 2>&1)
+rc=$?
+echo "$out"
+[ $rc -eq 0 ] || { echo "exit code $rc"; exit 1; }
+grep -q "^frames 30 client 800x600$" <<<"$out" || { echo "unexpected window: $out"; exit 1; }
+echo "window smoke: ok"
