@@ -198,3 +198,42 @@ TEST(Folders, ModulePathIsTheRunningProgram)
     EXPECT_EQ(GetModuleFileNameW(nullptr, small, 4), 3u);
     EXPECT_EQ(small[3], L'\0');
 }
+
+TEST(Shell, OpeningAShortcutHandsItsUrlToTheOpenerAsOneArgument)
+{
+    TempDir dir;
+    std::string opener = dir.File("opener.sh");
+    std::string record = dir.File("args.txt");
+    WriteFileBytes(opener, "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" + record + "'\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    setenv("QUILLMOOR_OPENER", opener.c_str(), 1);
+
+    struct Case
+    {
+        const char* shortcut;
+        bool opens;
+        const char* argument;
+    } cases[] = {
+        {"[InternetShortcut]\r\nURL=file:///usr/share/doc/quillmoor/about.html\r\n", true,
+         "[file:///usr/share/doc/quillmoor/about.html]\n"},
+        {"[InternetShortcut]\r\nurl=https://example.org/a b;rm -rf x\r\n", true, "[https://example.org/a b;rm -rf x]\n"},
+        {"[InternetShortcut]\r\nURL=--help\r\n", false, ""},
+        {"[InternetShortcut]\r\nIconIndex=0\r\n", false, ""},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(record);
+        std::string url = dir.File("play.url");
+        WriteFileBytes(url, c.shortcut);
+        std::wstring wide = plat::WideFromUtf8(url);
+        SHELLEXECUTEINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+        info.lpVerb = L"open";
+        info.lpFile = wide.c_str();
+        info.nShow = SW_SHOWNORMAL;
+        EXPECT_EQ(ShellExecuteExW(&info) != FALSE, c.opens) << c.shortcut;
+        EXPECT_EQ(ReadFileBytes(record), c.argument) << c.shortcut;
+    }
+    unsetenv("QUILLMOOR_OPENER");
+}
