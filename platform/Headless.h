@@ -11,7 +11,8 @@
 
 namespace plat::headless {
 
-// Makes the headless backend the current one (the SDL backend is the default).
+// Makes the headless backend the current one (the SDL backend is the default; a program whose
+// environment holds QUILLMOOR_HEADLESS=1 starts with the headless one).
 void Enable();
 bool IsEnabled();
 
@@ -33,6 +34,8 @@ uint64_t FrameCount();
 const std::vector<uint32_t>& LastFrame();
 int LastFrameWidth();
 int LastFrameHeight();
+// Writes the last presented frame to a PNG file (RGB); false when there is none or on a write error.
+bool SaveLastFramePng(const std::string& path);
 uint64_t PresentCount();
 
 // Message boxes shown so far, as "caption: text".

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -71,6 +73,7 @@ public:
     void MessageBox(const std::string& caption, const std::string& text, bool) override
     {
         m_boxes.push_back(caption + ": " + text);
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     }
     double Seconds() override { return m_time; }
     void SleepSeconds(double) override {}
@@ -157,7 +160,12 @@ Backend* CreateHeadlessBackend()
 
 Backend& CurrentBackend()
 {
-    if (g_headlessEnabled)
+    // A program run by the tests can ask for the headless backend from its environment.
+    static const bool fromEnvironment = [] {
+        const char* value = std::getenv("QUILLMOOR_HEADLESS");
+        return value && *value && *value != '0';
+    }();
+    if (g_headlessEnabled || fromEnvironment)
         return Headless();
     static std::unique_ptr<Backend> sdl(CreateSdlBackend());
     return *sdl;

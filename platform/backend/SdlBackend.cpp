@@ -208,7 +208,12 @@ public:
     {
         if (!m_window)
             return false;
-        return SDL_SetWindowFullscreen(m_window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+        if (SDL_SetWindowFullscreen(m_window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            return false;
+        // Back in a window, the window has its own size again (not every display restores it).
+        if (!fullScreen)
+            SDL_SetWindowSize(m_window, m_clientWidth, m_clientHeight);
+        return true;
     }
 
     bool IsFullScreen() const override

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The real window under a virtual X display: it opens at 800 x 600, runs its frames and quits by
-# itself; without any display the program reports the framework's error instead of crashing.
+# The real window under a virtual X display: it opens at 800 x 600, covers the display in full
+# screen and comes back, runs its frames and quits by itself; without any display the program reports the framework's error instead of crashing.
 set -u
 build="$1"
 program="$build/tests/window_smoke"
@@ -36,5 +36,5 @@ out=$("$program" -quitafterframe:30 -windowed -noerrormsgboxes 2>&1)
 rc=$?
 echo "$out"
 [ $rc -eq 0 ] || { echo "exit code $rc"; exit 1; }
-grep -q "^frames 30 client 800x600$" <<<"$out" || { echo "unexpected window: $out"; exit 1; }
+grep -q "^frames 30 client 800x600 full 1024x768 back 800x600$" <<<"$out" || { echo "unexpected window: $out"; exit 1; }
 echo "window smoke: ok"

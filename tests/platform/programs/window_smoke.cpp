@@ -1,5 +1,6 @@
 // Opens the window through the real backend, runs frames until "quitafterframe" ends them,
-// and prints what the window was: "frames N client WxH".
+// switching to full screen and back on the way, and prints the client sizes it saw:
+// "frames N client WxH full WxH back WxH".
 
 #include <cstdio>
 
@@ -9,11 +10,16 @@ namespace {
 
 int g_frames = 0;
 RECT g_client{};
+RECT g_full{};
+RECT g_back{};
 
+// Frame 10 switches to full screen, frame 20 back to the window.
 void OnFrameMove(IDirect3DDevice9*, double, float)
 {
     ++g_frames;
-    GetClientRect(DXUTGetHWND(), &g_client);
+    if (g_frames == 10 || g_frames == 20)
+        DXUTToggleFullScreen();
+    GetClientRect(DXUTGetHWND(), g_frames < 10 ? &g_client : g_frames < 20 ? &g_full : &g_back);
 }
 
 void OnFrameRender(IDirect3DDevice9* device, double, float)
@@ -32,7 +38,8 @@ int main(int argc, char** argv)
     DXUTCreateWindow(L"Quillmoor", nullptr, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT, L"QuillmoorSmokeClass");
     DXUTCreateDevice(0, true, 800, 600, nullptr, nullptr);
     DXUTMainLoop();
-    std::printf("frames %d client %ldx%ld\n", g_frames, static_cast<long>(g_client.right - g_client.left),
-                static_cast<long>(g_client.bottom - g_client.top));
+    std::printf("frames %d client %ldx%ld full %ldx%ld back %ldx%ld\n", g_frames, static_cast<long>(g_client.right),
+                static_cast<long>(g_client.bottom), static_cast<long>(g_full.right), static_cast<long>(g_full.bottom),
+                static_cast<long>(g_back.right), static_cast<long>(g_back.bottom));
     return DXUTGetExitCode();
 }
