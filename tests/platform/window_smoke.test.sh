@@ -16,21 +16,11 @@ if [ $rc -ne 2 ] || ! grep -q "Could not start the graphics" <<<"$out"; then
   echo "without a display: exit code $rc, output: $out"; exit 1
 fi
 
-started_xvfb=""
-if [ -z "${DISPLAY:-}" ]; then
-  command -v Xvfb >/dev/null || { echo "Xvfb is not installed: skipping the window smoke test"; exit 77; }
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    started_xvfb=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    kill -0 "$started_xvfb" 2>/dev/null && break
-    started_xvfb=""
-  done
-  [ -n "$started_xvfb" ] || { echo "could not start Xvfb"; exit 1; }
-  trap 'kill $started_xvfb 2>/dev/null' EXIT
-fi
+# A display of its own, even where there is one, so that the full-screen size is known.
+command -v Xvfb >/dev/null || { echo "Xvfb is not installed: skipping the window smoke test"; exit 77; }
+. "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb 90 140 1024x768x24 || { echo "could not start Xvfb"; exit 1; }
+trap 'kill $xvfb 2>/dev/null' EXIT
 
 out=$("$program" -quitafterframe:30 -windowed -noerrormsgboxes 2>&1)
 rc=$?
