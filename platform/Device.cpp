@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/D3D9.h"
+#include "platform/Raster.h"
 #include "platform/backend/Backend.h"
 
 // ---- IDirect3D9 ---------------------------------------------------------------------------
@@ -87,9 +88,72 @@ IDirect3DDevice9::IDirect3DDevice9(const D3DPRESENT_PARAMETERS& parameters)
       m_height(parameters.BackBufferHeight ? parameters.BackBufferHeight : 600),
       m_backBuffer(static_cast<size_t>(m_width) * m_height, 0)
 {
+    m_rows.resize(static_cast<size_t>(m_width) * 4);
+    ResetStates();
 }
 
-IDirect3DDevice9::~IDirect3DDevice9() = default;
+IDirect3DDevice9::~IDirect3DDevice9()
+{
+    for (IDirect3DTexture9*& texture : m_textures)
+        if (texture) {
+            texture->Release();
+            texture = nullptr;
+        }
+}
+
+void IDirect3DDevice9::ResetStates()
+{
+    D3DMATRIX identity{};
+    identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
+    m_world = m_view = m_projection = identity;
+    m_viewport = {0, 0, m_width, m_height, 0.0f, 1.0f};
+    m_material = D3DMATERIAL9{};
+    m_fvf = 0;
+
+    m_renderStates.fill(0);
+    m_renderStates[D3DRS_ZENABLE] = D3DZB_TRUE;
+    m_renderStates[D3DRS_FILLMODE] = 3;  // solid
+    m_renderStates[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
+    m_renderStates[D3DRS_ZWRITEENABLE] = TRUE;
+    m_renderStates[D3DRS_LASTPIXEL] = TRUE;
+    m_renderStates[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+    m_renderStates[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+    m_renderStates[D3DRS_CULLMODE] = D3DCULL_CCW;
+    m_renderStates[D3DRS_ZFUNC] = 4;  // less or equal
+    m_renderStates[D3DRS_ALPHAFUNC] = 8;  // always
+    m_renderStates[D3DRS_CLIPPING] = TRUE;
+    m_renderStates[D3DRS_LIGHTING] = TRUE;
+    m_renderStates[D3DRS_COLORVERTEX] = TRUE;
+    m_renderStates[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
+
+    for (auto& sampler : m_samplerStates) {
+        sampler.fill(0);
+        sampler[D3DSAMP_ADDRESSU] = D3DTADDRESS_WRAP;
+        sampler[D3DSAMP_ADDRESSV] = D3DTADDRESS_WRAP;
+        sampler[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
+        sampler[D3DSAMP_MAGFILTER] = D3DTEXF_POINT;
+        sampler[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+        sampler[D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
+    }
+    for (DWORD stage = 0; stage < 2; ++stage) {
+        auto& st = m_stageStates[stage];
+        st.fill(0);
+        // Stage 0 multiplies texture and diffuse in colour and alpha alike, as the game's
+        // sprites and vertex colours expect.
+        st[D3DTSS_COLOROP] = stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+        st[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+        st[D3DTSS_COLORARG2] = D3DTA_CURRENT;
+        st[D3DTSS_ALPHAOP] = stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+        st[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+        st[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+        st[D3DTSS_TEXCOORDINDEX] = stage;
+    }
+    for (IDirect3DTexture9*& texture : m_textures)
+        if (texture) {
+            texture->Release();
+            texture = nullptr;
+        }
+}
 
 ULONG IDirect3DDevice9::AddRef()
 {
@@ -119,26 +183,84 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* parameters)
         m_width = width;
         m_height = height;
         m_backBuffer.assign(static_cast<size_t>(m_width) * m_height, 0);
+        m_rows.assign(static_cast<size_t>(m_width) * 4, 0);
     }
     m_inScene = false;
+    ResetStates();
     return D3D_OK;
+}
+
+void IDirect3DDevice9::MakeSetup(plat::raster::DrawSetup& setup)
+{
+    using namespace plat::raster;
+    Target& t = setup.target;
+    t.pixels = m_backBuffer.data();
+    t.width = static_cast<int>(m_width);
+    t.height = static_cast<int>(m_height);
+    int64_t vx = m_viewport.X, vy = m_viewport.Y;
+    t.clipLeft = static_cast<int>(std::min<int64_t>(vx, m_width));
+    t.clipTop = static_cast<int>(std::min<int64_t>(vy, m_height));
+    t.clipRight = static_cast<int>(std::min<int64_t>(vx + m_viewport.Width, m_width));
+    t.clipBottom = static_cast<int>(std::min<int64_t>(vy + m_viewport.Height, m_height));
+
+    setup.blend = BlendFromStates(m_renderStates[D3DRS_ALPHABLENDENABLE], m_renderStates[D3DRS_SRCBLEND],
+                                  m_renderStates[D3DRS_DESTBLEND]);
+    for (int s = 0; s < 2; ++s) {
+        const auto& ss = m_samplerStates[s];
+        setup.samplers[s].linearMag = LinearFromState(ss[D3DSAMP_MAGFILTER]);
+        setup.samplers[s].linearMin = LinearFromState(ss[D3DSAMP_MINFILTER]);
+        setup.samplers[s].u = AddressFromState(ss[D3DSAMP_ADDRESSU]);
+        setup.samplers[s].v = AddressFromState(ss[D3DSAMP_ADDRESSV]);
+        setup.textures[s] = m_textures[s];
+    }
+    Combine& c = setup.combine;
+    c.stageCount = 0;
+    for (int s = 0; s < 2; ++s) {
+        const auto& st = m_stageStates[s];
+        if (st[D3DTSS_COLOROP] == D3DTOP_DISABLE)
+            break;
+        Combine::Stage& out = c.stages[s];
+        out.colourOp = st[D3DTSS_COLOROP];
+        out.colourArg1 = st[D3DTSS_COLORARG1];
+        out.colourArg2 = st[D3DTSS_COLORARG2];
+        out.alphaOp = st[D3DTSS_ALPHAOP];
+        out.alphaArg1 = st[D3DTSS_ALPHAARG1];
+        out.alphaArg2 = st[D3DTSS_ALPHAARG2];
+        out.coordSet = static_cast<int>(st[D3DTSS_TEXCOORDINDEX] & 0xFFFF);
+        c.stageCount = s + 1;
+    }
+    auto isPlainArg = [](DWORD a, DWORD b) {
+        DWORD x = a & D3DTA_SELECTMASK, y = b & D3DTA_SELECTMASK;
+        return (x == D3DTA_TEXTURE && y != D3DTA_TEXTURE) || (y == D3DTA_TEXTURE && x != D3DTA_TEXTURE);
+    };
+    const Combine::Stage& s0 = c.stages[0];
+    c.plain = c.stageCount == 1 && s0.colourOp == D3DTOP_MODULATE && s0.alphaOp == D3DTOP_MODULATE &&
+              isPlainArg(s0.colourArg1, s0.colourArg2) && isPlainArg(s0.alphaArg1, s0.alphaArg2);
+    if (c.stageCount == 0) {
+        // No stage at all: the diffuse colour alone.
+        c.plain = true;
+        setup.textures[0] = nullptr;
+    }
+    setup.rows = m_rows.data();
 }
 
 HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colour, float, DWORD)
 {
     if (!(flags & D3DCLEAR_TARGET))
         return D3D_OK;
-    auto fill = [&](LONG left, LONG top, LONG right, LONG bottom) {
-        left = std::max<LONG>(left, 0);
-        top = std::max<LONG>(top, 0);
-        right = std::min<LONG>(right, static_cast<LONG>(m_width));
-        bottom = std::min<LONG>(bottom, static_cast<LONG>(m_height));
-        for (LONG y = top; y < bottom; ++y)
-            std::fill_n(m_backBuffer.data() + static_cast<size_t>(y) * m_width + left, std::max<LONG>(0, right - left),
-                        colour);
+    plat::raster::DrawSetup setup;
+    MakeSetup(setup);
+    const plat::raster::Target& t = setup.target;
+    auto fill = [&](int64_t left, int64_t top, int64_t right, int64_t bottom) {
+        left = std::max<int64_t>(left, t.clipLeft);
+        top = std::max<int64_t>(top, t.clipTop);
+        right = std::min<int64_t>(right, t.clipRight);
+        bottom = std::min<int64_t>(bottom, t.clipBottom);
+        for (int64_t y = top; y < bottom && left < right; ++y)
+            std::fill_n(m_backBuffer.data() + static_cast<size_t>(y) * m_width + left, right - left, colour);
     };
     if (count == 0 || !rects) {
-        std::fill(m_backBuffer.begin(), m_backBuffer.end(), colour);
+        fill(t.clipLeft, t.clipTop, t.clipRight, t.clipBottom);
         return D3D_OK;
     }
     for (DWORD i = 0; i < count; ++i)
@@ -167,3 +289,166 @@ HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*)
     plat::CurrentBackend().Present(m_backBuffer.data(), static_cast<int>(m_width), static_cast<int>(m_height));
     return D3D_OK;
 }
+
+// ---- states ---------------------------------------------------------------------------------
+
+HRESULT IDirect3DDevice9::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
+{
+    if (!matrix)
+        return D3DERR_INVALIDCALL;
+    switch (state) {
+    case D3DTS_WORLD:
+        m_world = *matrix;
+        return D3D_OK;
+    case D3DTS_VIEW:
+        m_view = *matrix;
+        return D3D_OK;
+    case D3DTS_PROJECTION:
+        m_projection = *matrix;
+        return D3D_OK;
+    }
+    return D3DERR_INVALIDCALL;
+}
+
+HRESULT IDirect3DDevice9::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) const
+{
+    if (!matrix)
+        return D3DERR_INVALIDCALL;
+    switch (state) {
+    case D3DTS_WORLD:
+        *matrix = m_world;
+        return D3D_OK;
+    case D3DTS_VIEW:
+        *matrix = m_view;
+        return D3D_OK;
+    case D3DTS_PROJECTION:
+        *matrix = m_projection;
+        return D3D_OK;
+    }
+    return D3DERR_INVALIDCALL;
+}
+
+HRESULT IDirect3DDevice9::SetViewport(const D3DVIEWPORT9* viewport)
+{
+    if (!viewport)
+        return D3DERR_INVALIDCALL;
+    m_viewport = *viewport;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetViewport(D3DVIEWPORT9* viewport) const
+{
+    if (!viewport)
+        return D3DERR_INVALIDCALL;
+    *viewport = m_viewport;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
+{
+    if (static_cast<DWORD>(state) >= m_renderStates.size())
+        return D3DERR_INVALIDCALL;
+    m_renderStates[state] = value;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) const
+{
+    if (static_cast<DWORD>(state) >= m_renderStates.size() || !value)
+        return D3DERR_INVALIDCALL;
+    *value = m_renderStates[state];
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
+{
+    if (sampler >= m_samplerStates.size() || static_cast<DWORD>(type) >= D3DSAMP_STATE_COUNT)
+        return D3DERR_INVALIDCALL;
+    m_samplerStates[sampler][type] = value;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) const
+{
+    if (sampler >= m_samplerStates.size() || static_cast<DWORD>(type) >= D3DSAMP_STATE_COUNT || !value)
+        return D3DERR_INVALIDCALL;
+    *value = m_samplerStates[sampler][type];
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
+{
+    if (stage >= m_stageStates.size() || static_cast<DWORD>(type) >= D3DTSS_STATE_COUNT)
+        return D3DERR_INVALIDCALL;
+    m_stageStates[stage][type] = value;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) const
+{
+    if (stage >= m_stageStates.size() || static_cast<DWORD>(type) >= D3DTSS_STATE_COUNT || !value)
+        return D3DERR_INVALIDCALL;
+    *value = m_stageStates[stage][type];
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DTexture9* texture)
+{
+    if (stage >= m_textures.size())
+        return D3DERR_INVALIDCALL;
+    if (texture)
+        texture->AddRef();
+    if (m_textures[stage])
+        m_textures[stage]->Release();
+    m_textures[stage] = texture;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetTexture(DWORD stage, IDirect3DTexture9** texture) const
+{
+    if (stage >= m_textures.size() || !texture)
+        return D3DERR_INVALIDCALL;
+    *texture = m_textures[stage];
+    if (*texture)
+        (*texture)->AddRef();
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetFVF(DWORD fvf)
+{
+    m_fvf = fvf;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetFVF(DWORD* fvf) const
+{
+    if (!fvf)
+        return D3DERR_INVALIDCALL;
+    *fvf = m_fvf;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetMaterial(const D3DMATERIAL9* material)
+{
+    if (!material)
+        return D3DERR_INVALIDCALL;
+    m_material = *material;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetMaterial(D3DMATERIAL9* material) const
+{
+    if (!material)
+        return D3DERR_INVALIDCALL;
+    *material = m_material;
+    return D3D_OK;
+}
+
+BOOL IDirect3DDevice9::ShowCursor(BOOL show)
+{
+    BOOL before = m_cursorShown;
+    m_cursorShown = show ? TRUE : FALSE;
+    return before;
+}
+
+void IDirect3DDevice9::SetCursorPosition(int, int, DWORD) {}
