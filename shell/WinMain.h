@@ -1,5 +1,15 @@
 #pragma once
+// The program: start-up, the main loop, shutdown.
 
 #include "platform/Windows.h"
 
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int show);
+
+// False when another copy runs (its window has then been brought to the front).
+bool CheckSingleInstance(const WCHAR* name);
+// Resets the shell's globals before the framework starts.
+void InitGlobals();
+// Releases what WinMain and the loading screen made.
+void Shutdown();
+// Opens the file with the desktop's opener when it exists.
+void OpenUrlFile(const char* path);

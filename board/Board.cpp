@@ -1,0 +1,3 @@
+#include "board/Board.h"
+
+float g_fHelpHoverTimer = 0;

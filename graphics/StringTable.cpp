@@ -1,0 +1,3 @@
+#include "graphics/StringTable.h"
+
+CStringTable* g_pStringTable = nullptr;

@@ -1,0 +1,3 @@
+#include "shell/HighScores.h"
+
+void SaveHighScores() {}

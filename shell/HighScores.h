@@ -1,0 +1,4 @@
+#pragma once
+// The eight high-score tables and their file.
+
+void SaveHighScores();

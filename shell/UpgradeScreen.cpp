@@ -1,0 +1,3 @@
+#include "shell/UpgradeScreen.h"
+
+void RenderUpgradeScreen(float, IDirect3DDevice9*) {}

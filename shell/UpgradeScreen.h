@@ -1,0 +1,6 @@
+#pragma once
+// The upgrade screen.
+
+#include "platform/D3D9.h"
+
+void RenderUpgradeScreen(float time, IDirect3DDevice9* device);

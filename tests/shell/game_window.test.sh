@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The game's own window on a virtual X display: it comes up as "Quillmoor" at 800 x 600, switches
+# to full screen and back on Alt+Enter without ending, and ends with exit code 0 on Alt+F4 and on its close
+# button. Skipped when Xvfb or xdotool is missing.
+set -u
+build="$1"
+game="$build/game/quillmoor"
+[ -x "$game" ] || { echo "missing $game"; exit 1; }
+command -v Xvfb >/dev/null || { echo "Xvfb is not installed: skipping"; exit 77; }
+command -v xdotool >/dev/null || { echo "xdotool is not installed: skipping"; exit 77; }
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export QUILLMOOR_NO_MESSAGE_BOXES=1 QUILLMOOR_OPENER=/bin/true
+
+work=$(mktemp -d)
+xvfb=""
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+. "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb 141 190 1280x1024x24 || { echo "could not start Xvfb"; exit 1; }
+
+export XDG_DATA_HOME="$work/share" XDG_RUNTIME_DIR="$work/run"
+mkdir -m 700 "$work/run"
+printf '[InternetShortcut]\r\nURL=file:///nowhere\r\n' > "$work/play.url"
+
+# Starts the game, waits for its window; sets $pid and $win.
+start() {
+  (cd "$work" && exec "$game" -windowed "$@" >"$work/out.txt" 2>&1) &
+  pid=$!
+  win=""
+  for _ in $(seq 1 100); do
+    win=$(xdotool search --name '^Quillmoor$' 2>/dev/null | head -n 1)
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] || { echo "no window"; cat "$work/out.txt"; exit 1; }
+}
+
+# Waits for the game to end and checks its exit code.
+finish() {
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then echo "$1: the game did not end"; kill -9 "$pid"; exit 1; fi
+  wait "$pid"; rc=$?
+  [ $rc -eq 0 ] || { echo "$1: exit code $rc"; cat "$work/out.txt"; exit 1; }
+  echo "$1: exit code 0"
+}
+
+size() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
+
+start
+sleep 0.5
+[ "$(size)" = "800x600" ] || { echo "window is $(size), not 800x600"; exit 1; }
+# Without a window manager the display does not show full screen; the switch there and back
+# must leave the game running in its window.
+xdotool windowfocus "$win"; xdotool key alt+Return; sleep 0.5
+xdotool windowfocus "$win"; xdotool key alt+Return; sleep 0.5
+kill -0 "$pid" 2>/dev/null || { echo "the game ended on Alt+Enter"; cat "$work/out.txt"; exit 1; }
+[ "$(size)" = "800x600" ] || { echo "window back is $(size), not 800x600"; exit 1; }
+xdotool windowfocus "$win"; xdotool key alt+F4
+finish "Alt+F4"
+
+start
+sleep 0.5
+"$build/tests/close_window_x11" "$win"
+finish "close"
+echo "game window: ok"
