@@ -1,0 +1,75 @@
+// Fuzz target of the pack reader: the input is a whole ".wdx" pack. Every operation runs on it
+// by index and by name; the results must stay inside the file.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "graphics/PackFile.h"
+#include "platform/Text.h"
+#include "shell/Folders.h"
+
+namespace {
+
+std::filesystem::path g_packPath;
+
+// A program folder of our own under the temporary folder, made on the first input.
+void Prepare()
+{
+    if (!g_packPath.empty())
+        return;
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("quillmoor-fuzz-pack-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "Resources");
+    g_packPath = root / "Resources" / "media.wdx";
+    std::wstring folder = plat::WideFromUtf8(root.string()) + L"/";
+    swprintf(g_szProgramFolder, MAX_PATH, L"%ls", folder.c_str());
+    swprintf(g_szTempFile, MAX_PATH, L"%lsdata.tmp", folder.c_str());
+    swprintf(g_szUserFolder, MAX_PATH, L"%ls", folder.c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Prepare();
+    {
+        std::ofstream out(g_packPath, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    CPackFile& pack = g_PackFile;
+    for (int i = -1; i <= 8; ++i) {
+        int length = pack.OpenEntry(L"media.wdx", i);
+        if (length >= 0) {
+            long at = ftell(pack.m_pFile);
+            if (at < 0 || static_cast<size_t>(at) + static_cast<size_t>(length) > size)
+                abort();  // an entry reaching past the file
+            char chunk[64];
+            size_t left = static_cast<size_t>(length);
+            while (left > 0) {
+                size_t n = fread(chunk, 1, left < sizeof chunk ? left : sizeof chunk, pack.m_pFile);
+                if (n == 0)
+                    abort();  // the reader promised these bytes
+                left -= n;
+            }
+        }
+        DWORD got = 0;
+        BYTE* bytes = pack.ReadEntry(L"media.wdx", i, &got);
+        if ((bytes == nullptr) != (got == 0) || got > size)
+            abort();
+        delete[] bytes;
+    }
+    // Names taken from the input itself, so that matches happen.
+    std::string name(reinterpret_cast<const char*>(data), size < 12 ? size : 12);
+    for (size_t cut = 0; cut <= name.size(); cut += 3)
+        pack.FindEntry(L"media.wdx", name.substr(cut).c_str());
+    pack.FindEntry(L"media.wdx", "");
+    pack.ExtractEntry(L"media.wdx", 0);
+    pack.Close();
+    return 0;
+}
