@@ -1,0 +1,268 @@
+#include "content/puzzles/Rules.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace content::puzzles {
+
+namespace {
+
+constexpr const char* kLetters = "RGYBPS";
+constexpr const char* kLockedLetters = "rgybps";
+
+int Index(int col, int row)
+{
+    return row * kCols + col;
+}
+
+// Tiles standing on the bottom of the column up to the first empty cell or locked stone.
+int ColumnHeight(const Board& board, int col)
+{
+    for (int row = kRows - 1; row >= 0; --row) {
+        const Cell cell = board.At(col, row);
+        if (cell == kEmpty || IsLockedStone(cell))
+            return kRows - row - 1;
+    }
+    return kRows;
+}
+
+// A column takes a stack of `height` tiles when its bottom cell is empty and more than that
+// many rows lie below its lowest locked stone.
+bool ColumnTakes(const Board& board, int col, int height)
+{
+    if (board.At(col, kRows - 1) != kEmpty)
+        return false;
+    int lowestStone = -1;
+    for (int row = kRows - 1; row >= 0 && lowestStone < 0; --row)
+        if (IsLockedStone(board.At(col, row)))
+            lowestStone = row;
+    return kRows - lowestStone > height;
+}
+
+bool BottomMoves(const Board& board, int col)
+{
+    const Cell cell = board.At(col, kRows - 1);
+    return cell != kEmpty && !IsLockedStone(cell);
+}
+
+void MoveStack(Board& board, int from, int to)
+{
+    for (int row = kRows - 1; row >= 0; --row) {
+        const Cell cell = board.At(from, row);
+        if (cell == kEmpty || IsLockedStone(cell))
+            break;
+        board.At(to, row) = cell;
+        board.At(from, row) = kEmpty;
+    }
+}
+
+}  // namespace
+
+Board Board::FromPicture(const std::vector<std::string>& rows)
+{
+    if (rows.size() > static_cast<size_t>(kRows))
+        throw std::invalid_argument("a picture has at most 14 rows");
+    Board board;
+    const int top = kRows - static_cast<int>(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r].size() != static_cast<size_t>(kCols))
+            throw std::invalid_argument("a picture row has 12 letters: '" + rows[r] + "'");
+        for (int c = 0; c < kCols; ++c) {
+            const char letter = rows[r][c];
+            if (letter == '.')
+                continue;
+            const char* plain = std::strchr(kLetters, letter);
+            const char* locked = std::strchr(kLockedLetters, letter);
+            if (!plain && !locked)
+                throw std::invalid_argument(std::string("unknown letter in a picture: ") + letter);
+            board.At(c, top + static_cast<int>(r)) =
+                plain ? MakeCell(static_cast<int>(plain - kLetters)) : MakeCell(static_cast<int>(locked - kLockedLetters), true);
+        }
+    }
+    return board;
+}
+
+std::string Board::Picture() const
+{
+    std::string text;
+    for (int row = 0; row < kRows; ++row) {
+        for (int col = 0; col < kCols; ++col) {
+            const Cell cell = At(col, row);
+            const int kind = KindOf(cell);
+            text += kind < 0 ? '.' : ((cell & kLockedBit) ? kLockedLetters[kind] : kLetters[kind]);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+std::vector<int> GroupAt(const Board& board, int col, int row)
+{
+    std::vector<int> members;
+    if (col < 0 || col >= kCols || row < 0 || row >= kRows || !IsColour(board.At(col, row)))
+        return members;
+    const int kind = KindOf(board.At(col, row));
+    std::array<bool, kCells> seen{};
+    members.push_back(Index(col, row));
+    seen[Index(col, row)] = true;
+    for (size_t next = 0; next < members.size(); ++next) {
+        const int c = members[next] % kCols;
+        const int r = members[next] / kCols;
+        const int neighbours[4][2] = {{c + 1, r}, {c, r + 1}, {c - 1, r}, {c, r - 1}};
+        for (const auto& n : neighbours) {
+            if (n[0] < 0 || n[0] >= kCols || n[1] < 0 || n[1] >= kRows)
+                continue;
+            const int i = Index(n[0], n[1]);
+            if (!seen[i] && IsColour(board.cells[i]) && KindOf(board.cells[i]) == kind) {
+                seen[i] = true;
+                members.push_back(i);
+            }
+        }
+    }
+    return members;
+}
+
+std::vector<Move> GroupMoves(const Board& board)
+{
+    std::vector<Move> moves;
+    std::array<bool, kCells> seen{};
+    for (int i = 0; i < kCells; ++i) {
+        if (seen[i] || !IsColour(board.cells[i]))
+            continue;
+        const std::vector<int> group = GroupAt(board, i % kCols, i / kCols);
+        for (int member : group)
+            seen[member] = true;
+        if (group.size() >= 3)
+            moves.push_back({i % kCols, i / kCols});
+    }
+    return moves;
+}
+
+bool HasGroup(const Board& board)
+{
+    // A group of three or more exists exactly when some tile has two neighbours of its kind.
+    for (int row = 0; row < kRows; ++row)
+        for (int col = 0; col < kCols; ++col) {
+            const Cell cell = board.At(col, row);
+            if (!IsColour(cell))
+                continue;
+            const int kind = KindOf(cell);
+            int like = 0;
+            const int neighbours[4][2] = {{col - 1, row}, {col + 1, row}, {col, row - 1}, {col, row + 1}};
+            for (const auto& n : neighbours)
+                if (n[0] >= 0 && n[0] < kCols && n[1] >= 0 && n[1] < kRows && IsColour(board.At(n[0], n[1])) &&
+                    KindOf(board.At(n[0], n[1])) == kind)
+                    ++like;
+            if (like >= 2)
+                return true;
+        }
+    return false;
+}
+
+int ColourTileCount(const Board& board)
+{
+    int n = 0;
+    for (Cell cell : board.cells)
+        n += IsColour(cell);
+    return n;
+}
+
+bool FallPass(Board& board)
+{
+    bool fell = false;
+    for (int row = kRows - 2; row >= 0; --row)
+        for (int col = 0; col < kCols; ++col) {
+            const Cell cell = board.At(col, row);
+            if (cell == kEmpty || IsLockedStone(cell))
+                continue;
+            int target = row;
+            while (target + 1 < kRows && board.At(col, target + 1) == kEmpty)
+                ++target;
+            if (target != row) {
+                board.At(col, target) = cell;
+                board.At(col, row) = kEmpty;
+                fell = true;
+            }
+        }
+    return fell;
+}
+
+bool ClosePass(Board& board)
+{
+    constexpr int half = kCols / 2;
+    bool moved = false;
+    for (int j = half - 1; j >= 0; --j) {
+        if (!BottomMoves(board, j))
+            continue;
+        const int height = ColumnHeight(board, j);
+        int target = -1;
+        for (int k = j + 1; k <= half - 1 && ColumnTakes(board, k, height); ++k)
+            target = k;
+        if (target >= 0) {
+            MoveStack(board, j, target);
+            moved = true;
+        }
+    }
+    for (int j = half; j < kCols; ++j) {
+        if (!BottomMoves(board, j))
+            continue;
+        const int height = ColumnHeight(board, j);
+        int target = -1;
+        for (int k = j - 1; k >= half && ColumnTakes(board, k, height); --k)
+            target = k;
+        if (target >= 0) {
+            MoveStack(board, j, target);
+            moved = true;
+        }
+    }
+    return moved;
+}
+
+void Settle(Board& board)
+{
+    // The board gives the fall and the close to separate calls; each call does one or the
+    // other, and they follow one another until neither changes anything.
+    while (FallPass(board) || ClosePass(board)) {
+    }
+}
+
+bool IsAtRest(const Board& board)
+{
+    Board settled = board;
+    Settle(settled);
+    return settled == board;
+}
+
+bool Click(Board& board, Move move)
+{
+    const std::vector<int> group = GroupAt(board, move.col, move.row);
+    if (group.size() < 3)
+        return false;
+    for (int i : group) {
+        if (board.cells[i] & kLockedBit)
+            board.cells[i] = static_cast<Cell>(board.cells[i] & ~kLockedBit);
+        else
+            board.cells[i] = kEmpty;
+    }
+    Settle(board);
+    return true;
+}
+
+Outcome Judge(const Board& board)
+{
+    if (HasGroup(board))
+        return Outcome::Playing;
+    return ColourTileCount(board) == 0 ? Outcome::Won : Outcome::Lost;
+}
+
+Outcome Replay(Board board, const std::vector<Move>& moves)
+{
+    Settle(board);
+    for (const Move& move : moves) {
+        if (Judge(board) != Outcome::Playing || !Click(board, move))
+            return Outcome::Lost;
+    }
+    return Judge(board);
+}
+
+}  // namespace content::puzzles
