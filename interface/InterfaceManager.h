@@ -39,6 +39,8 @@ public:
         return nullptr;
     }
     void HideHelp() {}
+    // Requests help text `index`; a negative index only ends the request in force.
+    void ShowHelp(int index) { m_HelpKey = index; }
     void DrawOrnament(int x, int y, float elapsed, float time, float alpha)
     {
         (void)x, (void)y, (void)elapsed, (void)time, (void)alpha;
@@ -52,6 +54,8 @@ public:
     CSpriteFile m_Sprites;
     // An open window is modal: the board and the bonus scene stand still.
     unsigned char m_bModalOpen = 0;
+    // Key of the help request in force, -1 none.
+    int m_HelpKey = -1;
 };
 
 extern CInterfaceManager g_InterfaceManager;

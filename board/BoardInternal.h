@@ -1,0 +1,73 @@
+#pragma once
+// Helpers shared by the board's source files: sounds, random values, texts.
+
+#include "board/Board.h"
+#include "graphics/SpriteAnim.h"
+#include "platform/Windows.h"
+#include "sound/SoundManager.h"
+
+inline void ReportBoardEvent(int event, int id)
+{
+    if (g_pBoardEventHook)
+        g_pBoardEventHook(event, id);
+}
+
+// Sounds by number, played once; ignored while there is no sound manager.
+inline void PlayBoardSound(int id)
+{
+    ReportBoardEvent(BOARD_EVENT_SOUND, id);
+    if (g_pSoundManager)
+        g_pSoundManager->Play(id, 0);
+}
+
+inline bool BoardSoundPlaying(int id)
+{
+    return g_pSoundManager && g_pSoundManager->IsPlaying(id);
+}
+
+inline void PlayBoardSoundUnlessPlaying(int id)
+{
+    if (!BoardSoundPlaying(id))
+        PlayBoardSound(id);
+}
+
+inline void LoopBoardSound(int id)
+{
+    ReportBoardEvent(BOARD_EVENT_SOUND_LOOP, id);
+    if (g_pSoundManager)
+        g_pSoundManager->Play(id, 1);
+}
+
+inline void StopBoardSound(int id)
+{
+    ReportBoardEvent(BOARD_EVENT_SOUND_STOP, id);
+    if (g_pSoundManager)
+        g_pSoundManager->Stop(id);
+}
+
+// A value random from a to b: a + (b - a) * r / 32767 with a fresh rand() value r.
+inline float RandomRange(double a, double b)
+{
+    int r = rand();
+    return (float)(a + (b - a) * r / 32767.0);
+}
+
+// Shows the frame at a position in the animation's frame list.
+inline void SetAnimFrame(CSpriteAnim& anim, int frame)
+{
+    anim.m_nFrame = frame;
+}
+
+// A floating text on layer 1, moving up at 40 px/s from scale 1, without turning or fade-in,
+// as every text of the tile update and the click shows it.
+void AddBoardText(const WCHAR* text, int font, float x, float y, float life, float scaleSpeed, float fadeOut,
+                  DWORD colour);
+// The text form of a string of the string table; "" without one.
+const WCHAR* BoardStringText(int id);
+// Rewrites a string of the string table.
+void SetBoardString(int id, const WCHAR* text);
+// A string of the string table in font 0, floating still at a screen point from scale 1, on
+// layer 1.
+void AddBoardStringText(int id, float x, float y, float life, float scaleSpeed, float fadeOut, float fadeIn);
+// A message window that opens once per save, modal: the level stands still while it is open.
+void ShowBoardMessage(int id);
