@@ -50,16 +50,20 @@ finish() {
 }
 
 size() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
+# Waits up to 5 s for the window to have the size $1.
+wait_size() {
+  for _ in $(seq 1 50); do [ "$(size)" = "$1" ] && return 0; sleep 0.1; done
+  return 1
+}
 
 start
-sleep 0.5
-[ "$(size)" = "800x600" ] || { echo "window is $(size), not 800x600"; exit 1; }
+wait_size 800x600 || { echo "window is $(size), not 800x600"; exit 1; }
 # Without a window manager the display does not show full screen; the switch there and back
 # must leave the game running in its window.
 xdotool windowfocus "$win"; xdotool key alt+Return; sleep 0.5
 xdotool windowfocus "$win"; xdotool key alt+Return; sleep 0.5
 kill -0 "$pid" 2>/dev/null || { echo "the game ended on Alt+Enter"; cat "$work/out.txt"; exit 1; }
-[ "$(size)" = "800x600" ] || { echo "window back is $(size), not 800x600"; exit 1; }
+wait_size 800x600 || { echo "window back is $(size), not 800x600"; exit 1; }
 xdotool windowfocus "$win"; xdotool key alt+F4
 finish "Alt+F4"
 
