@@ -271,12 +271,7 @@ void CBoard::StartLevel(int mode)
     }
 }
 
-// ---- drawing, menu -----------------------------------------------------------------
-
-void CBoard::Render(float elapsed, float time, IDirect3DDevice9* device)
-{
-    (void)elapsed, (void)time, (void)device;
-}
+// ---- menu -----------------------------------------------------------------
 
 void CBoard::OpenLevelMenu() {}
 

@@ -286,7 +286,18 @@ public:
     // The level screen's frame: clock, shake, effects, the state's work, the particle force
     // and the help hot spots. elapsed is at most 0.04 s.
     void FrameMove(float elapsed, float time);
+    // Draws the level screen by the board's state and end step, inside the frame's sprite
+    // batch. Lets the cells' light wave run down by the elapsed time and stores every drawn
+    // tile's screen position in its animation.
     void Render(float elapsed, float time, IDirect3DDevice9* device);
+    // The strip announcing the next row, lit from the left as the row timer runs.
+    void RenderRowPreview(float alpha, float dx, float dy);
+    // The frame around the grid, shaking with the board.
+    void RenderFrame(float alpha);
+    void RenderHud(float elapsed, float time, float alpha);
+    void RenderResultPanel(float time, float alpha);
+    // Every effect for layers 0, else those whose draw layer shares a bit with the mask.
+    void RenderEffects(float time, uint8_t layers);
     // Opens the level menu when no window is open.
     void OpenLevelMenu();
 
@@ -394,6 +405,21 @@ public:
     float m_fShakeTick = 0;
 
 private:
+    // Looks of the grid's cells.
+    enum
+    {
+        CELLS_INTRO = 0,  // fading in as the intro's diagonal wave
+        CELLS_PLAY = 1,   // with the light wave and the hovered group
+        CELLS_SCAN = 2,   // the rows passed by the row bonus scan marked, at the alpha given
+        CELLS_FADE = 3,   // vanishing in the end's slow wave
+    };
+    void RenderCells(int look, float elapsed, float alpha);
+    // Draws every tile dropY pixels below its place.
+    void RenderTiles(float dropY);
+    void RenderHighlight(IDirect3DDevice9* device);
+    void RenderGlows(IDirect3DDevice9* device);
+    void RenderIdleHint();
+
     void FreeColumns();
     bool FallPass(bool keepLockedStones);
     void SlideTile(int fromCol, int toCol, int row);

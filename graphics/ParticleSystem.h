@@ -17,6 +17,9 @@ public:
     int OnDestroyDevice() { return m_Sprites.OnDestroyDevice(); }
     void Update(float elapsed) { (void)elapsed; }
     void Render() {}
+    // The particles, or the floating texts, that carry any of the layer bits.
+    void RenderLayer(BYTE layers, bool additive) { (void)layers, (void)additive; }
+    void RenderTextLayer(BYTE layers, bool additive) { (void)layers, (void)additive; }
     void Clear() {}
 
     // A null vector stands for (0, 0).
