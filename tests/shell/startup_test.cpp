@@ -53,6 +53,16 @@ protected:
         fs::current_path(previous);
     }
 
+    // A settings file of a windowed game, as a player who left full screen has; without one
+    // the first run starts in full screen.
+    void WriteWindowedSettings()
+    {
+        fs::create_directories(fs::path(data) / "Quillmoor");
+        // Effects 1.0, music 0.6, custom cursor 1, full screen 0, extra effects 1.
+        WriteFileBytes((fs::path(data) / "Quillmoor" / "settings.dat").string(),
+                       std::string("\x00\x00\x80\x3f\x9a\x99\x19\x3f\x01\x00\x01", 11));
+    }
+
     int Run(std::vector<std::string> args)
     {
         std::vector<char*> argv;
@@ -112,6 +122,7 @@ TEST_F(Startup, WithoutPlayUrlShowsTheBoxAndWritesNothing)
 
 TEST_F(Startup, RunsItsFramesAndReleasesTheDeviceInOrder)
 {
+    WriteWindowedSettings();
     WriteFileBytes(dir.File("play.url"), "[InternetShortcut]\r\nURL=file:///nowhere\r\n");
     EXPECT_EQ(Run({"-quitafterframe:5"}), 0);
     EXPECT_TRUE(hl::MessageBoxes().empty());
@@ -127,11 +138,23 @@ TEST_F(Startup, RunsItsFramesAndReleasesTheDeviceInOrder)
 
 TEST_F(Startup, AltEnterGoesThroughLostAndResetBothWays)
 {
+    WriteWindowedSettings();
     WriteFileBytes(dir.File("play.url"), "[InternetShortcut]\r\nURL=file:///nowhere\r\n");
     hl::QueueKey(2, VK_RETURN, true, true);
     hl::QueueKey(4, VK_RETURN, true, true);
     EXPECT_EQ(Run({"-quitafterframe:6"}), 0);
     EXPECT_EQ(g_hooks, Join({kCreate, kReset, kLost, kReset, kLost, kReset, kLost, kDestroy}));
+}
+
+TEST_F(Startup, AFirstRunStartsInFullScreenAndWritesItsSettings)
+{
+    WriteFileBytes(dir.File("play.url"), "[InternetShortcut]\r\nURL=file:///nowhere\r\n");
+    EXPECT_EQ(Run({"-quitafterframe:3"}), 0);
+    // The saved mode (full screen on a first run) switches the device once, after its creation.
+    EXPECT_EQ(g_hooks, Join({kCreate, kReset, kLost, kReset, kLost, kDestroy}));
+    // The settings are written at once with the first-run values, full screen included.
+    std::string settings = ReadFileBytes((fs::path(data) / "Quillmoor" / "settings.dat").string());
+    EXPECT_EQ(settings, std::string("\x00\x00\x80\x3f\x9a\x99\x19\x3f\x01\x01\x01", 11));
 }
 
 TEST_F(Startup, AltF4EndsTheLoopWithExitCodeZero)
