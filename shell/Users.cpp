@@ -206,5 +206,3 @@ void MakeCursorSettingLive()
     g_bCustomCursorLive = 1;
 }
 
-void InitSound() {}
-void ApplyVolumes() {}
