@@ -449,6 +449,7 @@ private:
     void MoveCheck(float elapsed);
     void GoalCheck(bool cancelFirst);
     bool ClockRanOut(float elapsed);
+    void EndOnTimeOut(float elapsed);
     void AnnounceEnd(int result, int stringId, bool cancelPower);
     void WinCelebration();
     bool ResultWaitOver(float elapsed);

@@ -228,6 +228,18 @@ bool CBoard::ClockRanOut(float elapsed)
     return ends;
 }
 
+// The clock of the row modes: in a challenge run the time up ends the run, else it loses the
+// level; either way a power under way is dropped.
+void CBoard::EndOnTimeOut(float elapsed)
+{
+    if (!ClockRanOut(elapsed))
+        return;
+    if (m_Challenge != CHALLENGE_NONE)
+        AnnounceEnd(RESULT_WON, kStringTimeUp, true);
+    else
+        AnnounceEnd(RESULT_LOST, kStringLevelLost, true);
+}
+
 // A loss, or the end of a challenge run: its string over the board and the end sound.
 void CBoard::AnnounceEnd(int result, int stringId, bool cancelPower)
 {
@@ -350,12 +362,7 @@ void CBoard::UpdatePlayRows(float elapsed)
     const bool challenge = m_Challenge != CHALLENGE_NONE;
     MoveCheck(elapsed);
     GoalCheck(false);
-    if (ClockRanOut(elapsed)) {
-        if (challenge)
-            AnnounceEnd(RESULT_WON, kStringTimeUp, true);
-        else
-            AnnounceEnd(RESULT_LOST, kStringLevelLost, true);
-    }
+    EndOnTimeOut(elapsed);
     if (ResultWaitOver(elapsed)) {
         if (m_Result == RESULT_WON) {
             m_fStateTimer = 0.2f;
@@ -418,12 +425,7 @@ void CBoard::UpdatePlayRefill(float elapsed)
     const bool challenge = m_Challenge != CHALLENGE_NONE;
     MoveCheck(elapsed);
     GoalCheck(true);
-    if (ClockRanOut(elapsed)) {
-        if (challenge)
-            AnnounceEnd(RESULT_WON, kStringTimeUp, true);
-        else
-            AnnounceEnd(RESULT_LOST, kStringLevelLost, true);
-    }
+    EndOnTimeOut(elapsed);
     if (ResultWaitOver(elapsed)) {
         m_fStateTimer = 1;
         if (m_Result == RESULT_WON) {

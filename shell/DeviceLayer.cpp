@@ -20,6 +20,10 @@ void (*g_pfnDeviceHookTrace)(const char* hook) = nullptr;
 // The options window's full-screen check box.
 static const int IDC_FULLSCREEN = 3;
 
+static const char* const kFontCreateHooks[3] = {"fonts[0] create", "fonts[1] create", "fonts[2] create"};
+static const char* const kFontLostHooks[3] = {"fonts[0] lost", "fonts[1] lost", "fonts[2] lost"};
+static const char* const kFontDestroyHooks[3] = {"fonts[0] destroy", "fonts[1] destroy", "fonts[2] destroy"};
+
 static void Trace(const char* hook)
 {
     if (g_pfnDeviceHookTrace)
@@ -75,7 +79,7 @@ HRESULT OnCreateDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC*)
     Trace("back create");
     g_Back.OnCreateDevice(device);
     for (int i = 0; i < 3; ++i) {
-        Trace(i == 0 ? "fonts[0] create" : i == 1 ? "fonts[1] create" : "fonts[2] create");
+        Trace(kFontCreateHooks[i]);
         g_Fonts[i].OnCreateDevice(device);
     }
     g_Fonts[1].m_Spacing = -2;
@@ -100,7 +104,7 @@ HRESULT OnResetDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC*)
     Trace("sprite create");
     D3DXMatrixOrthoOffCenterLH(&g_matProjection, 0.5f, 800.5f, 600.5f, 0.5f, 0.0f, 1.0f);
     for (int i = 0; i < 3; ++i) {
-        Trace(i == 0 ? "fonts[0] create" : i == 1 ? "fonts[1] create" : "fonts[2] create");
+        Trace(kFontCreateHooks[i]);
         g_Fonts[i].OnCreateDevice(device);
     }
     Trace("back create");
@@ -130,7 +134,7 @@ void OnLostDevice()
     Trace("back lost");
     g_Back.OnLostDevice();
     for (int i = 0; i < 3; ++i) {
-        Trace(i == 0 ? "fonts[0] lost" : i == 1 ? "fonts[1] lost" : "fonts[2] lost");
+        Trace(kFontLostHooks[i]);
         g_Fonts[i].OnLostDevice();
     }
     Trace("particles lost");
@@ -148,7 +152,7 @@ void OnDestroyDevice()
     Trace("back destroy");
     g_Back.OnDestroyDevice();
     for (int i = 0; i < 3; ++i) {
-        Trace(i == 0 ? "fonts[0] destroy" : i == 1 ? "fonts[1] destroy" : "fonts[2] destroy");
+        Trace(kFontDestroyHooks[i]);
         g_Fonts[i].OnDestroyDevice();
     }
     Trace("particles destroy");

@@ -164,7 +164,7 @@ TEST_F(FrameDriver, MouseMovementIsMeasuredBetweenQuarterTicks)
     EXPECT_EQ(g_nPrevMouseY, 40);
 }
 
-TEST_F(FrameDriver, AltF4SavesAndQuitsFromAnyScreenAndKeepsFocusLossQuiet)
+TEST_F(FrameDriver, AltF4QuitsFromAnyScreenAndNothingElseDoes)
 {
     for (int screen : {SCREEN_MENU, SCREEN_MAP, SCREEN_LEVEL}) {
         testing_support::ResetHeadlessFramework();
