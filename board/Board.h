@@ -278,6 +278,20 @@ public:
     void SpawnBonus(int kind);
 
     void UpdateEffects(float elapsed, float time);
+    // The first effect of that type in list order, or null.
+    CBoardEffect* FindEffect(int type) const;
+    // The timed flight that several effect types share: runs the timer down, stores the
+    // straight-line position between start and end in m_fX, m_fY and gives the progress p
+    // (1 at the start, 0 or a little less on arrival). A flight without a finite positive
+    // duration arrives at its end point at once. The effect has arrived when m_fTimer <= 0.
+    float StepFlight(CBoardEffect* effect, float elapsed);
+    // One frame of an effect of each power's type; true when it has finished and is to be
+    // removed from the list.
+    bool UpdateBombEffect(CBoardEffect* effect, float elapsed);
+    bool UpdateBlastEffect(CBoardEffect* effect, float elapsed);
+    bool UpdateRewardEffect(CBoardEffect* effect, float elapsed);
+    bool UpdateLightningEffect(CBoardEffect* effect, float elapsed);
+    bool UpdateRecolourEffect(CBoardEffect* effect, float elapsed);
     void UpdateCombo(float elapsed);
     void UpdatePowerWheel(float elapsed);
     // Drops a requested or running power.

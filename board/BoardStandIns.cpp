@@ -3,6 +3,7 @@
 // update, the gravity and the level's update rely on, and gives way to the real code.
 
 #include "board/Board.h"
+#include "board/BoardEffect.h"
 
 // Every change of the level score passes here; the score text follows with the HUD.
 void CBoard::SetScore(float score)
@@ -81,4 +82,47 @@ void CBoard::SpawnBonus(int kind)
 {
     if (kind == BONUS_CLEAR)
         SetScore(m_fScore + 1000);
+}
+
+// The power shots' own updates come with the powers: until then a shot ends at once.
+bool CBoard::UpdateBombEffect(CBoardEffect* effect, float elapsed)
+{
+    (void)effect, (void)elapsed;
+    return true;
+}
+
+bool CBoard::UpdateBlastEffect(CBoardEffect* effect, float elapsed)
+{
+    (void)effect, (void)elapsed;
+    return true;
+}
+
+bool CBoard::UpdateRewardEffect(CBoardEffect* effect, float elapsed)
+{
+    (void)effect, (void)elapsed;
+    return true;
+}
+
+bool CBoard::UpdateLightningEffect(CBoardEffect* effect, float elapsed)
+{
+    (void)effect, (void)elapsed;
+    return true;
+}
+
+bool CBoard::UpdateRecolourEffect(CBoardEffect* effect, float elapsed)
+{
+    (void)effect, (void)elapsed;
+    return true;
+}
+
+CBoardEffect* CBoard::FindEffect(int type) const
+{
+    (void)type;
+    return nullptr;
+}
+
+float CBoard::StepFlight(CBoardEffect* effect, float elapsed)
+{
+    (void)effect, (void)elapsed;
+    return 0;
 }
