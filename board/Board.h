@@ -471,10 +471,20 @@ private:
     void BigClear(int32_t removed, bool shake);
     void FirstTimeMessages();
     void HelpHotSpots(float elapsed);
+
+    // One frame of a collected tile's orb, a catch target and a bonus pop-up; true when the
+    // effect has finished.
+    bool UpdateCollectEffect(CBoardEffect* effect, float elapsed);
+    bool UpdateTargetEffect(CBoardEffect* effect, float elapsed);
+    bool UpdateBonusEffect(CBoardEffect* effect, float elapsed);
 };
 
 // A weighted random colour among the first n kinds (weights 1000, 1000, 1000, 800, 600).
 int RandomTileKind(int n);
+
+// Draws the animation's current frame repeated along the segment from (x0, y0) to (x1, y1),
+// one copy across; the sprite transform is left set for the caller to reset.
+void RenderBeam(CSpriteAnim* anim, CSpriteFile* file, float x0, float y0, float x1, float y1);
 
 extern CBoard g_Board;
 // Cell of the first locked and of the first stone tile placed while its first-time message is

@@ -472,8 +472,8 @@ void CBoard::Render(float elapsed, float time, IDirect3DDevice9* device)
 }
 
 // ---- drawn elsewhere ----------------------------------------------------------------------
-// The HUD, the result panel and the travelling effects come with their own code; until then
-// the level screen draws nothing for them.
+// The HUD and the result panel come with their own code; until then the level screen draws
+// nothing for them.
 
 void CBoard::RenderHud(float elapsed, float time, float alpha)
 {
@@ -483,9 +483,4 @@ void CBoard::RenderHud(float elapsed, float time, float alpha)
 void CBoard::RenderResultPanel(float time, float alpha)
 {
     (void)time, (void)alpha;
-}
-
-void CBoard::RenderEffects(float time, uint8_t layers)
-{
-    (void)time, (void)layers;
 }

@@ -59,31 +59,6 @@ void CBoard::CancelPower()
     m_fWheelFlash = 1;
 }
 
-void CBoard::AddEffect(int type, float fromX, float fromY, float toX, float toY, int a, int b, int c)
-{
-    (void)type, (void)fromX, (void)fromY, (void)toX, (void)toY, (void)a, (void)b, (void)c;
-}
-
-// No effect is ever added yet, so none moves or ends.
-void CBoard::UpdateEffects(float elapsed, float time)
-{
-    (void)elapsed;
-    (void)time;
-}
-
-// No effect is ever added yet, so there is none to delete.
-void CBoard::ClearEffects()
-{
-    m_Effects.clear();
-}
-
-// The bonus is granted at once; its pop-up comes with the effects.
-void CBoard::SpawnBonus(int kind)
-{
-    if (kind == BONUS_CLEAR)
-        SetScore(m_fScore + 1000);
-}
-
 // The power shots' own updates come with the powers: until then a shot ends at once.
 bool CBoard::UpdateBombEffect(CBoardEffect* effect, float elapsed)
 {
@@ -113,16 +88,4 @@ bool CBoard::UpdateRecolourEffect(CBoardEffect* effect, float elapsed)
 {
     (void)effect, (void)elapsed;
     return true;
-}
-
-CBoardEffect* CBoard::FindEffect(int type) const
-{
-    (void)type;
-    return nullptr;
-}
-
-float CBoard::StepFlight(CBoardEffect* effect, float elapsed)
-{
-    (void)effect, (void)elapsed;
-    return 0;
 }

@@ -281,10 +281,10 @@ TEST_F(Update, CollectingTheLastGoalTileWinsACampaignLevelAtOnce)
         EXPECT_EQ(m_Board.m_PrevPower, POWER_BOMB);
         EXPECT_EQ(m_Board.m_bAtRest, 0);
 
-        const int settle = PlayUntil(0.02f, [&] { return m_Board.m_bAtRest != 0; });
+        const int settle = PlayUntil(0.02f, [&] { return m_Board.m_bAtRest != 0 && m_Board.m_Effects.empty(); });
         const int wait = PlayUntil(0.02f, [&] { return m_Board.m_State != PlayState(c.mode); });
         EXPECT_GT(settle, 5);
-        EXPECT_NEAR(wait, 100, 1) << "2 s once the board is at rest";
+        EXPECT_NEAR(wait, 100, 1) << "2 s once the board is at rest and the orb has arrived";
         EXPECT_EQ(m_Board.m_State, c.endState);
         EXPECT_EQ(m_Board.m_fStateTimer, c.mode == GAME_MODE_REFILL ? 1.0f : 0.2f);
         EXPECT_EQ(m_Board.m_EndStep, 0);
