@@ -82,7 +82,8 @@ bool CBoard::UpdateCollectEffect(CBoardEffect* effect, float elapsed)
     if (kind >= 0 && kind <= TILE_STONE)
         g_ParticleSystem.Burst(x, y, g_TileColors[kind]);
     PlayBoardSound(kArrivalSound);
-    if (g_SaveData[SAVE_MODE_LEVEL0 + (int)GAME_MODE_PUSH] == 0)
+    // Once per save, and only until the first push-mode level is won.
+    if (g_SaveData[SAVE_MODE_LEVEL0 + (int)GAME_MODE_PUSH] == 0 && g_SaveData[kFirstCollectMessage] == 0)
         ShowBoardMessage(kFirstCollectMessage);
     return true;
 }
