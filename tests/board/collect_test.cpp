@@ -8,32 +8,15 @@
 #include <vector>
 
 #include "BoardFiles.h"
-#include "BoardLayout.h"
-#include "board/BoardEffect.h"
-#include "shell/FrameDriver.h"
+#include "EffectTest.h"
 
 using namespace board_test;
 
 namespace {
 
-class Collect : public BoardTest
+class Collect : public EffectTest
 {
 protected:
-    void SetUp() override
-    {
-        BoardTest::SetUp();
-        savedTick = g_bTick25ms;
-        g_bTick25ms = 0;
-        m_Board.Init(12, 14, kOriginX, kOriginY);  // the board spans x 200 to 584, y 80 to 528
-    }
-    void TearDown() override
-    {
-        g_bTick25ms = savedTick;
-        BoardTest::TearDown();
-    }
-
-    CBoardEffect* Last() { return m_Board.m_Effects.empty() ? nullptr : m_Board.m_Effects.back(); }
-
     // A target in the air as the catch bonus launches it.
     CBoardEffect* Launch(float x, float y, float vx, float vy, int value)
     {
@@ -41,19 +24,6 @@ protected:
         return Last();
     }
 
-    // What the catch makes of a target: a flight from where it is to the caught counter.
-    static void Catch(CBoardEffect* e)
-    {
-        e->m_fStartX = e->m_fX;
-        e->m_fStartY = e->m_fY;
-        e->m_fEndX = 84;
-        e->m_fEndY = 205;
-        e->m_Param = -1;
-        e->m_Layer = 2;
-        e->m_fDuration = e->m_fTimer = std::hypot(84 - e->m_fX, 205 - e->m_fY) / 500;
-    }
-
-    unsigned char savedTick = 0;
     ScratchStrings strings;
 };
 
@@ -271,7 +241,7 @@ TEST_F(Collect, ACaughtTargetFliesToTheCounterAndBurstsThere)
         m_Board.m_nCaught = 5;
         m_Board.m_nGoal = 9;
         CBoardEffect* target = Launch(c.x, c.y, 0, -100, 1);
-        Catch(target);
+        CatchTarget(target);
         const float angle0 = target->m_fAngle;
         int frames = 0;
         while (!m_Board.m_Effects.empty() && frames < 200) {
@@ -288,7 +258,7 @@ TEST_F(Collect, ACaughtTargetFliesToTheCounterAndBurstsThere)
     }
     // Where it lands: a hair before arrival the sway's offset is (0, 15).
     CBoardEffect* target = Launch(384, 205, 0, 0, 0);
-    Catch(target);
+    CatchTarget(target);
     for (int i = 0; i < 4; ++i)
         m_Board.UpdateEffects(0.1499f, 0);
     ASSERT_EQ(m_Board.m_Effects.size(), 1u);
@@ -318,7 +288,7 @@ TEST_F(Collect, TrailsComeOnTheTickAndATargetInTheAirLeavesOneOnlyOverTheBoard)
         {"target just right of the board", [&] { Launch(585, 300, 0, 0, 0); }, true, 0},
         {"target below the board", [&] { Launch(300, 550, 0, -420, 0); }, true, 0},
         {"target off the tick", [&] { Launch(300, 300, 0, 0, 2); }, false, 0},
-        {"caught target below the board", [&] { Catch(Launch(300, 560, 0, 0, 0)); }, true, 2 * 8},
+        {"caught target below the board", [&] { CatchTarget(Launch(300, 560, 0, 0, 0)); }, true, 2 * 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,33 +8,14 @@
 #include <vector>
 
 #include "BoardFiles.h"
-#include "BoardLayout.h"
-#include "board/BoardEffect.h"
-#include "shell/FrameDriver.h"
+#include "EffectTest.h"
 
 using namespace board_test;
 
 namespace {
 
-class Effects : public BoardTest
+class Effects : public EffectTest
 {
-protected:
-    void SetUp() override
-    {
-        BoardTest::SetUp();
-        savedTick = g_bTick25ms;
-        g_bTick25ms = 0;
-        m_Board.Init(12, 14, kOriginX, kOriginY);
-    }
-    void TearDown() override
-    {
-        g_bTick25ms = savedTick;
-        BoardTest::TearDown();
-    }
-
-    CBoardEffect* Last() { return m_Board.m_Effects.empty() ? nullptr : m_Board.m_Effects.back(); }
-
-    unsigned char savedTick = 0;
 };
 
 // An effect made by hand, of a type no update knows.

@@ -11,28 +11,17 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "BoardLayout.h"
-#include "board/Board.h"
-#include "graphics/Helpers.h"
-#include "platform/D3D9.h"
-#include "platform/D3DX9.h"
-#include "platform/RasterImage.h"
-#include "platform/Text.h"
-#include "shell/DeviceLayer.h"
-#include "shell/Folders.h"
+#include "BoardScreen.h"
 #include "shell/FrameDriver.h"
 #include "shell/Users.h"
 
 namespace board_test {
 namespace {
 
-constexpr int kScreenW = 800, kScreenH = 600;
-constexpr uint32_t kBackground = 0xFF203040;
 // The part of the screen that the board, its frame and both places of the preview strip lie in.
 constexpr int kCropX = 170, kCropY = 20, kCropW = 460, kCropH = 570;
 
@@ -41,28 +30,9 @@ struct Crop
     int x = kCropX, y = kCropY, w = kCropW, h = kCropH;
 };
 
-using Pixels = std::vector<uint32_t>;
-
-std::filesystem::path OutputDir()
-{
-    std::filesystem::path dir = std::filesystem::path(QUILLMOOR_BINARY_DIR) / "board-render";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 std::filesystem::path ReferencePath(const std::string& name)
 {
     return std::filesystem::path(QUILLMOOR_SOURCE_DIR) / "tests/board/reference" / (name + ".png");
-}
-
-bool WritePng(const std::filesystem::path& path, const Pixels& pixels, int w, int h)
-{
-    std::vector<uint8_t> png;
-    if (!plat::image::EncodePng(pixels.data(), w, h, false, png))
-        return false;
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), (std::streamsize)png.size());
-    return bool(out);
 }
 
 bool ReadPng(const std::filesystem::path& path, plat::image::Picture& picture)
@@ -91,34 +61,12 @@ const Picture kBoard = {
     "RRRBY..YGBBG",
 };
 
-class RenderTest : public BoardTest
+class RenderTest : public BoardScreenTest
 {
 protected:
     void SetUp() override
     {
-        BoardTest::SetUp();
-        const std::wstring folder = plat::WideFromUtf8(std::string(QUILLMOOR_GAME_DIR) + "/");
-        swprintf(g_szProgramFolder, MAX_PATH, L"%ls", folder.c_str());
-
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = kScreenW;
-        pp.BackBufferHeight = kScreenH;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device), D3D_OK);
-        savedSprite = g_pSprite;
-        ASSERT_EQ(D3DXCreateSprite(device, &g_pSprite), D3D_OK);
-        // The game's own device set-up: the logical screen, linear filtering, mirroring.
-        D3DXMatrixIdentity(&g_matIdentity);
-        D3DXMatrixOrthoOffCenterLH(&g_matProjection, 0.5f, 800.5f, 600.5f, 0.5f, 0.0f, 1.0f);
-        SetScreenProjection(device);
-        device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-        device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-        device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_MIRROR);
-        device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_MIRROR);
-
-        m_Board.OnCreateDevice(device);
-        ASSERT_EQ(m_Board.LoadSprites(18), 0) << "the board sprite file of the built media pack";
-
+        BoardScreenTest::SetUp();
         savedHighDetail = g_bHighDetail;
         savedTick = g_fTick1sAccum;
         g_bHighDetail = 1;
@@ -127,20 +75,10 @@ protected:
     }
     void TearDown() override
     {
-        m_Board.ClearBoard();
-        m_Board.OnDestroyDevice();
-        if (g_pSprite)
-            g_pSprite->Release();
-        g_pSprite = savedSprite;
-        if (device)
-            device->Release();
-        if (d3d)
-            d3d->Release();
         g_bHighDetail = savedHighDetail;
         g_fTick1sAccum = savedTick;
         g_EndScanRow = 0;
-        g_szProgramFolder[0] = 0;
-        BoardTest::TearDown();
+        BoardScreenTest::TearDown();
     }
 
     // A level in play on kBoard with the clock at 0 and the mouse off the board.
@@ -150,16 +88,6 @@ protected:
         m_Board.m_fClock = 0;
         g_nMouseX = g_nMouseY = 0;
         g_HoverCell[0] = g_HoverCell[1] = -1;
-    }
-
-    // One frame of the level screen on a cleared back buffer, as the frame driver draws it.
-    Pixels Frame(float elapsed = 0.02f)
-    {
-        std::fill_n(device->BackBuffer(), kScreenW * kScreenH, kBackground);
-        EXPECT_EQ(g_pSprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE), D3D_OK);
-        m_Board.Render(elapsed, 0, device);
-        EXPECT_EQ(g_pSprite->End(), D3D_OK);
-        return Pixels(device->BackBuffer(), device->BackBuffer() + kScreenW * kScreenH);
     }
 
     static Pixels Cut(const Pixels& screen, const Crop& crop)
@@ -205,9 +133,6 @@ protected:
                             << firstY << "); the frame drawn is " << (OutputDir() / (name + ".png"));
     }
 
-    IDirect3D9* d3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
-    ID3DXSprite* savedSprite = nullptr;
     unsigned char savedHighDetail = 1;
     float savedTick = 0;
 };
