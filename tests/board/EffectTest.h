@@ -1,11 +1,12 @@
 #pragma once
-// A board ready for effects, with the 25-ms tick held down so that no trail is drawn unless a
-// test raises it, and the catch as the catch bonus makes it of a target.
+// A board ready for effects, with no particles and the 25-ms tick held down so that no trail is
+// drawn unless a test raises it, and the catch as the catch bonus makes it of a target.
 
 #include <cmath>
 
 #include "BoardLayout.h"
 #include "board/BoardEffect.h"
+#include "graphics/ParticleSystem.h"
 #include "shell/FrameDriver.h"
 
 namespace board_test {
@@ -30,11 +31,13 @@ protected:
         BoardTest::SetUp();
         savedTick = g_bTick25ms;
         g_bTick25ms = 0;
+        g_ParticleSystem.Clear();
         m_Board.Init(12, 14, kOriginX, kOriginY);  // the board spans x 200 to 584, y 80 to 528
     }
     void TearDown() override
     {
         g_bTick25ms = savedTick;
+        g_ParticleSystem.Clear();
         BoardTest::TearDown();
     }
 

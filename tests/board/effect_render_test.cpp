@@ -67,11 +67,13 @@ protected:
         g_pStringTable = &strings;
         savedTick = g_bTick25ms;
         g_bTick25ms = 0;
+        g_ParticleSystem.Clear();
         BuildLevel(m_Board, GAME_MODE_PUSH, {});
     }
     void TearDown() override
     {
         g_pStringTable = nullptr;
+        g_ParticleSystem.Clear();
         g_Fonts[0].OnDestroyDevice();
         g_InterfaceManager.OnDestroyDevice();
         g_ParticleSystem.OnDestroyDevice();
@@ -102,6 +104,16 @@ protected:
     {
         m_Board.AddEffect(type, x, y, toX, toY, a, b, c);
         return m_Board.m_Effects.back();
+    }
+
+    // One frame of 0.02 s with the particles moving too; the 25-ms tick comes in four frames
+    // out of five.
+    static void Step(const std::function<void()>& update, int frame)
+    {
+        g_bTick25ms = frame % 5 != 4;
+        update();
+        g_ParticleSystem.Update(0.02f);
+        g_bTick25ms = 0;
     }
 
     static void Save(const std::string& name, const Pixels& frame)
@@ -316,7 +328,7 @@ TEST_F(EffectRender, PictureOfOrbsInFlight)
         PlayFrame(m_Board, 0.02f);
     ASSERT_EQ(m_Board.m_Effects.size(), 3u);
     for (int i = 0; i < 25; ++i)
-        PlayFrame(m_Board, 0.02f);
+        Step([&] { PlayFrame(m_Board, 0.02f); }, i);
     ASSERT_EQ(m_Board.m_Effects.size(), 3u) << "still in flight";
     const Pixels frame = Frame();
     Save("effects_orbs_in_flight", frame);
@@ -324,29 +336,33 @@ TEST_F(EffectRender, PictureOfOrbsInFlight)
         EXPECT_NE(PixelAt(frame, (int)orb->m_fX, (int)orb->m_fY), kBackground) << "an orb at its position";
 }
 
-// The catch bonus: targets of the three values rising from below, one half over the board's
-// edge, one caught on its way to the counter over the HUD.
+// The catch bonus: targets of the three values launched one after another from below the board
+// drifting toward its middle, one half over the board's edge, one caught on its way to the
+// counter over the HUD.
 TEST_F(EffectRender, PictureOfTheCatchBonusWithTargets)
 {
     m_Board.m_State = BOARD_PLAY_CATCH;
     m_Board.m_GameMode = GAME_MODE_CATCH;
     m_Board.m_EndStep = 0;
-    const float x0 = m_Board.m_fDrawX;
-    for (int i = 0; i < 6; ++i)
-        Add(EFFECT_TARGET, x0 + 30 + 60.0f * i, 550, -0.7f * (60.0f * i - 160), -420, i % 3);
-    for (int frame = 0; frame < 50; ++frame) {
-        m_Board.UpdateEffects(0.02f, 0);
-        if (frame == 20) {
-            CatchTarget(m_Board.m_Effects[2]);
+    const float x0 = m_Board.m_fDrawX, middle = m_Board.m_nWidth / 2.0f;
+    CBoardEffect* first = nullptr;
+    for (int frame = 0; frame < 90; ++frame) {
+        if (frame % 12 == 0) {
+            const float x = x0 + 20 + 57.0f * (frame / 12);
+            CBoardEffect* target = Add(EFFECT_TARGET, x, 550, -0.7f * (x - x0 - middle), -420, frame / 12 % 3);
+            first = first ? first : target;
         }
+        if (frame == 66)
+            CatchTarget(first);
+        Step([&] { m_Board.UpdateEffects(0.02f, 0); }, frame);
     }
     Add(EFFECT_TARGET, x0 - 5, 300, 0, 0, 0);  // half outside the left edge: cut there
     const Pixels frame = Frame();
     Save("effects_catch_bonus", frame);
-    const CBoardEffect* caught = m_Board.m_Effects[2];
-    ASSERT_EQ(caught->m_Param, -1);
-    EXPECT_LT(caught->m_fX, x0) << "the caught target is over the HUD by now";
-    EXPECT_NE(PixelAt(frame, (int)caught->m_fX, (int)caught->m_fY), kBackground);
+    ASSERT_EQ(m_Board.FindEffect(EFFECT_TARGET), first) << "still on its way";
+    ASSERT_EQ(first->m_Param, -1);
+    EXPECT_LT(first->m_fX, x0) << "the caught target is over the HUD by now";
+    EXPECT_NE(PixelAt(frame, (int)first->m_fX, (int)first->m_fY), kBackground);
 }
 
 }  // namespace
