@@ -17,6 +17,7 @@
 #include "platform/Text.h"
 #include "shell/DeviceLayer.h"
 #include "shell/Folders.h"
+#include "TestSupport.h"
 
 namespace interface_test {
 
@@ -26,7 +27,9 @@ protected:
     static void SetUpTestSuite()
     {
         const std::wstring game = plat::WideFromUtf8(std::string(QUILLMOOR_GAME_DIR) + "/");
-        const std::wstring temp = plat::WideFromUtf8(testing::TempDir() + "/");
+        // The error log and the scratch file go to a folder of this test program's own.
+        s_pUserDir = new testing_support::TempDir;
+        const std::wstring temp = plat::WideFromUtf8(s_pUserDir->Path().string() + "/");
         swprintf(g_szProgramFolder, MAX_PATH, L"%ls", game.c_str());
         swprintf(g_szUserFolder, MAX_PATH, L"%ls", temp.c_str());
         swprintf(g_szTempFile, MAX_PATH, L"%lsdata.tmp", temp.c_str());
@@ -70,6 +73,10 @@ protected:
             s_pD3D->Release();
         s_pDevice = nullptr;
         s_pD3D = nullptr;
+        g_szUserFolder[0] = 0;
+        g_szTempFile[0] = 0;
+        delete s_pUserDir;
+        s_pUserDir = nullptr;
     }
 
     void TearDown() override { ClearWindows(); }
@@ -114,8 +121,10 @@ protected:
 
     static IDirect3D9* s_pD3D;
     static IDirect3DDevice9* s_pDevice;
+    static testing_support::TempDir* s_pUserDir;
 };
 
+inline testing_support::TempDir* InterfaceTest::s_pUserDir = nullptr;
 inline IDirect3D9* InterfaceTest::s_pD3D = nullptr;
 inline IDirect3DDevice9* InterfaceTest::s_pDevice = nullptr;
 

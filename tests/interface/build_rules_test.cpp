@@ -437,8 +437,7 @@ TEST_F(BuildRulesTest, LookupsAndClosesOnWindowsSharingAnId)
 
 TEST_F(BuildRulesTest, AFailedSpriteLoadIsLoggedAndReturned)
 {
-    const std::string log = testing::TempDir() + "/error.log";
-    std::remove(log.c_str());
+    const std::string log = s_pUserDir->File("error.log");
     CInterfaceManager ui;
     EXPECT_LT(ui.LoadSprites(250), 0);
     std::ifstream in(log);
