@@ -16,8 +16,10 @@
 #include "../board/BoardLayout.h"
 #include "GraphicsTestData.h"
 #include "ScreenDevice.h"
+#include "graphics/BitmapFont.h"
 #include "graphics/Helpers.h"
 #include "graphics/ParticleSystem.h"
+#include "graphics/StringTable.h"
 #include "platform/RasterImage.h"
 #include "platform/D3D9.h"
 #include "platform/D3DX9.h"
@@ -631,6 +633,61 @@ TEST_F(EffectPictureTest, AFireworkAndABurstOverTheLevelScreenStayAroundTheirPoi
             EXPECT_GT(meanVy[1], 0) << "falling back later";
         }
     }
+}
+
+// The floating texts of a combo's start, in the game's font: the word over the board and the
+// star count by the gauge, each centred on its point.
+TEST_F(EffectPictureTest, TheComboStartsTextsFloatCentredOnTheirPoints)
+{
+    CBitmapFont& font = g_Fonts[0];
+    font.OnCreateDevice(device);
+    ASSERT_EQ(font.Load(10, 9, nullptr), 0) << "font 0 of the built media pack";
+    ASSERT_TRUE(LoadStringTable());
+    const std::vector<uint32_t> plain = Frame();
+    m_Board.m_ComboStars = 1;
+    m_Board.StartCombo();
+    // The texts alone: the rings and sparks wait aside until the system is cleared.
+    std::vector<CParticle*> aside;
+    aside.swap(g_ParticleSystem.m_Particles);
+    Advance(0.3f);
+    const std::vector<uint32_t> frame = Frame();
+    Save("combo_start_texts", frame);
+    aside.swap(g_ParticleSystem.m_Particles);
+
+    struct Text
+    {
+        float x, y;
+        int halfWidth, halfHeight;  // of the box the text may cover at its scale by now
+    };
+    const Text texts[] = {{400, 350, 90, 25}, {30, 340, 30, 20}};
+    int inside[2] = {0, 0}, outside = 0;
+    int left[2] = {kW, kW}, right[2] = {0, 0};
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const size_t i = (size_t)y * kW + x;
+            if (plain[i] == frame[i])
+                continue;
+            bool found = false;
+            for (int k = 0; k < 2; ++k)
+                if (std::abs(x - texts[k].x) <= texts[k].halfWidth && std::abs(y - texts[k].y) <= texts[k].halfHeight) {
+                    ++inside[k];
+                    left[k] = std::min(left[k], x);
+                    right[k] = std::max(right[k], x);
+                    found = true;
+                }
+            outside += !found;
+        }
+    EXPECT_EQ(outside, 0);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_GT(inside[k], 50);
+        EXPECT_NEAR((left[k] + right[k]) / 2.0, texts[k].x, 3) << "centred";
+    }
+    EXPECT_EQ(std::wstring(g_pStringTable->GetText(192)), L"2*");
+
+    delete g_pStringTable;
+    g_pStringTable = nullptr;
+    font.OnDestroyDevice();
 }
 
 }  // namespace
