@@ -164,3 +164,11 @@ public:
 };
 
 extern CInterfaceManager g_InterfaceManager;
+
+// Stand-ins until the window definitions are in: each window with its id and home, no element.
+inline const int g_MainMenuWindow[74] = {0, 100, 300, -1};
+inline const int g_FirstUserWindow[34] = {2, 130, 310, -1};
+inline const int g_HighScoreWindow[55] = {7, 0, 0, -1};
+inline const int g_MapHudWindow[53] = {0, 0, 0, -1};
+inline const int g_UpgradeWindow[113] = {14, 0, 0, -1};
+inline const int g_CompleteWindow[11] = {24, 0, 0, -1};
