@@ -138,6 +138,8 @@ public:
     void ShowHelp(int index);
     // The box vanishes at once.
     void HideHelp();
+    // The box's fade, wobble and scroll for one frame; the end of FrameMove.
+    void MoveHelp(float elapsed);
 
     std::vector<CInterfaceWindow*> m_Windows;  // index 0 = bottom; owned
     IDirect3DDevice9* m_pDevice = nullptr;     // not owned
@@ -165,10 +167,6 @@ public:
 
 extern CInterfaceManager g_InterfaceManager;
 
-// Stand-ins until the window definitions are in: each window with its id and home, no element.
-inline const int g_MainMenuWindow[74] = {0, 100, 300, -1};
-inline const int g_FirstUserWindow[34] = {2, 130, 310, -1};
-inline const int g_HighScoreWindow[55] = {7, 0, 0, -1};
-inline const int g_MapHudWindow[53] = {0, 0, 0, -1};
-inline const int g_UpgradeWindow[113] = {14, 0, 0, -1};
-inline const int g_CompleteWindow[11] = {24, 0, 0, -1};
+// Where the interface sends its events: the shell's OnGUIEvent, unless a test that follows the
+// interface puts its own handler here.
+extern int (*g_pfnGUIEventHandler)(GUIEventKind kind, int controlId, int windowId, int value);

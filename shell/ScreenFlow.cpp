@@ -69,11 +69,11 @@ void SetMenu(int arg)
     g_Back.SetState(ChapterBackground(g_SaveData[SAVE_LEVEL]));
     g_InterfaceManager.CloseAll(false);
     if (!HasCurrentUser())
-        OpenScreenWindow(g_FirstUserWindow, true, true, false, true);
+        OpenScreenWindow(g_FirstUserWindow, FIRST_USER_WINDOW_WORDS, true, true, false, true);
     else if (arg != 0)
-        OpenScreenWindow(g_HighScoreWindow, true, true, false, true);
+        OpenScreenWindow(g_HighScoreWindow, HIGH_SCORE_WINDOW_WORDS, true, true, false, true);
     else
-        OpenScreenWindow(g_MainMenuWindow, true, true, false, true);
+        OpenScreenWindow(g_MainMenuWindow, MAIN_MENU_WINDOW_WORDS, true, true, false, true);
     if (!ScreenSoundPlaying(SOUND_MENU_MUSIC)) {
         SetScreenSoundVolume(SOUND_MENU_MUSIC, g_fMusicVolume);
         PlayScreenSound(SOUND_MENU_MUSIC, DSBPLAY_LOOPING);
@@ -122,14 +122,14 @@ void SetMap(int arg, int flag)
     SetText(STR_MAP_LEVEL, text);
     swprintf(text, 260, L"%d", g_SaveData[SAVE_SCORE]);
     SetText(STR_MAP_SCORE, text);
-    OpenScreenWindow(g_MapHudWindow, false, false, false, false);
+    OpenScreenWindow(g_MapHudWindow, MAP_HUD_WINDOW_WORDS, false, false, false, false);
 }
 
 void SetUpgrades()
 {
     g_InterfaceManager.CloseAll(false);
     g_Back.SetState(ChapterBackground(g_SaveData[SAVE_LEVEL] - 1));
-    OpenScreenWindow(g_UpgradeWindow, true, true, false, false);
+    OpenScreenWindow(g_UpgradeWindow, UPGRADE_WINDOW_WORDS, true, true, false, false);
     UpdateUpgradeButtons();
     ShowMessage(64, false, true);
 }
@@ -154,7 +154,7 @@ void SetCredits()
 void SetComplete()
 {
     g_InterfaceManager.CloseAll(false);
-    OpenScreenWindow(g_CompleteWindow, true, true, true, false);
+    OpenScreenWindow(g_CompleteWindow, COMPLETE_WINDOW_WORDS, true, true, true, false);
     std::fill(g_SaveData + SAVE_LEVEL_MODE, g_SaveData + SAVE_ENTRIES, 0);
     std::fill(g_SaveData + SAVE_MODE_LEVEL0, g_SaveData + SAVE_MODE_LEVEL0 + 4, 0);
     g_SaveData[SAVE_GAME_COMPLETE] = 1;

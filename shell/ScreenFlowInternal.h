@@ -2,9 +2,8 @@
 // Helpers shared by the shell's screen files: the sounds the screens start and stop, and the
 // opening of a screen's window.
 
-#include <iterator>
-
 #include "interface/InterfaceManager.h"
+#include "interface/WindowDefinitions.h"
 #include "sound/SoundManager.h"
 
 // Sounds by number that the screens play.
@@ -42,9 +41,9 @@ inline void SetScreenSoundVolume(int id, float volume)
 }
 
 // A screen's window: never auto-closing, never sliding.
-template <size_t N>
-CInterfaceWindow* OpenScreenWindow(const int (&definition)[N], bool modal, bool interactive, bool fadeIn, bool fadeOut)
+inline CInterfaceWindow* OpenScreenWindow(const int* definition, int words, bool modal, bool interactive, bool fadeIn,
+                                          bool fadeOut)
 {
-    return g_InterfaceManager.OpenWindow(definition, static_cast<int>(N), modal, interactive, fadeIn, fadeOut, false,
-                                         5.0f, false, false, 0, -300);
+    return g_InterfaceManager.OpenWindow(definition, words, modal, interactive, fadeIn, fadeOut, false, 5.0f, false,
+                                         false, 0, -300);
 }
