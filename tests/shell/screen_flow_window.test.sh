@@ -5,45 +5,18 @@
 # at. Skipped when Xvfb or xdotool is missing.
 set -u
 build="$1"
-game="$build/game/quillmoor"
 shot="$build/tests/screenshot_x11"
 out="$build/flow-screens"
-[ -x "$game" ] || { echo "missing $game"; exit 1; }
-command -v Xvfb >/dev/null || { echo "Xvfb is not installed: skipping"; exit 77; }
-command -v xdotool >/dev/null || { echo "xdotool is not installed: skipping"; exit 77; }
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-export QUILLMOOR_NO_MESSAGE_BOXES=1 QUILLMOOR_OPENER=/bin/true
+. "$(dirname "$0")/../support/game_window.sh"
+game_window_setup "$build" 191 240
 
-work=$(mktemp -d)
-xvfb=""
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-. "$(dirname "$0")/../support/xvfb.sh"
-start_xvfb 191 240 1280x1024x24 || { echo "could not start Xvfb"; exit 1; }
-
-export XDG_DATA_HOME="$work/share" XDG_RUNTIME_DIR="$work/run"
-mkdir -m 700 "$work/run"
 mkdir -p "$work/share/Quillmoor" "$out"
 rm -f "$out"/*.png
-printf '[InternetShortcut]\r\nURL=file:///nowhere\r\n' > "$work/play.url"
 # Windowed, the custom cursor on; one user, Ailsa, the current one (UTF-16 with its mark).
 printf '\x00\x00\x80\x3f\x9a\x99\x19\x3f\x01\x00\x01' > "$work/share/Quillmoor/settings.dat"
 printf '\xff\xfe1\x00\r\x00\n\x00A\x00i\x00l\x00s\x00a\x00\r\x00\n\x000\x00\r\x00\n\x00' > "$work/share/Quillmoor/users.dat"
 
-(cd "$work" && exec "$game" -windowed >"$work/out.txt" 2>&1) &
-pid=$!
-win=""
-for _ in $(seq 1 100); do
-  win=$(xdotool search --name '^Quillmoor$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || { echo "no window"; cat "$work/out.txt"; exit 1; }
+start_game
 
 # The splash starts on a black window: wait for its first light (at most 20 s).
 for _ in $(seq 1 400); do
