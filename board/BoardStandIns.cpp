@@ -18,74 +18,13 @@ float CBoard::AddToCombo(int tiles)
     return 1.0f;
 }
 
-void CBoard::ChargePower(int kind, int amount)
+// No combo meter yet: a reward shot starts no combo.
+void CBoard::StartCombo()
 {
-    (void)kind;
-    (void)amount;
-}
-
-void CBoard::ResetPowerWheel()
-{
-    m_Charge = 0;
-    m_ChosenPower = m_PrevPower = -1;
-    m_fWheelFlash = 0;
-    m_fChargeShown = 0;
-    m_fLaunchX = 78;
-    m_fLaunchY = 522;
-    m_PowerToFire = -1;
-    m_PowerState = POWER_STATE_IDLE;
 }
 
 // The meter neither drains nor ends a combo yet.
 void CBoard::UpdateCombo(float elapsed)
 {
     (void)elapsed;
-}
-
-// No power is charged, so none fires.
-void CBoard::UpdatePowerWheel(float elapsed)
-{
-    (void)elapsed;
-}
-
-// Whatever was requested or running is dropped; the charge stays.
-void CBoard::CancelPower()
-{
-    m_PowerToFire = -1;
-    m_PowerState = POWER_STATE_IDLE;
-    if (m_ChosenPower != -1)
-        m_PrevPower = m_ChosenPower;
-    m_ChosenPower = -1;
-    m_fWheelFlash = 1;
-}
-
-// The power shots' own updates come with the powers: until then a shot ends at once.
-bool CBoard::UpdateBombEffect(CBoardEffect* effect, float elapsed)
-{
-    (void)effect, (void)elapsed;
-    return true;
-}
-
-bool CBoard::UpdateBlastEffect(CBoardEffect* effect, float elapsed)
-{
-    (void)effect, (void)elapsed;
-    return true;
-}
-
-bool CBoard::UpdateRewardEffect(CBoardEffect* effect, float elapsed)
-{
-    (void)effect, (void)elapsed;
-    return true;
-}
-
-bool CBoard::UpdateLightningEffect(CBoardEffect* effect, float elapsed)
-{
-    (void)effect, (void)elapsed;
-    return true;
-}
-
-bool CBoard::UpdateRecolourEffect(CBoardEffect* effect, float elapsed)
-{
-    (void)effect, (void)elapsed;
-    return true;
 }

@@ -46,6 +46,8 @@ public:
         (void)x, (void)y, (void)colour, (void)radius, (void)count;
     }
     void Puff(float x, float y) { (void)x, (void)y; }
+    void Explosion(float x, float y) { (void)x, (void)y; }
+    void Sparkle(float x, float y, DWORD colour) { (void)x, (void)y, (void)colour; }
     // The particles of these layers feel the force from now on; nothing switches it off.
     void SetForce(BYTE layers, float fx, float fy)
     {
