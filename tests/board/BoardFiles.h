@@ -84,7 +84,7 @@ public:
     ScratchStrings()
     {
         std::string bytes;
-        const std::u16string alphabet = u"0123456789/";
+        const std::u16string alphabet = u"0123456789/+ !";
         PutU16(bytes, (unsigned)alphabet.size() + 1);
         for (char16_t c : alphabet)
             PutU16(bytes, c);

@@ -8,32 +8,16 @@
 #include <vector>
 
 #include "BoardFiles.h"
-#include "BoardLayout.h"
-#include "board/BoardEffect.h"
-#include "shell/FrameDriver.h"
+#include "EffectTest.h"
+#include "graphics/ParticleSystem.h"
 
 using namespace board_test;
 
 namespace {
 
-class Collect : public BoardTest
+class Collect : public EffectTest
 {
 protected:
-    void SetUp() override
-    {
-        BoardTest::SetUp();
-        savedTick = g_bTick25ms;
-        g_bTick25ms = 0;
-        m_Board.Init(12, 14, kOriginX, kOriginY);  // the board spans x 200 to 584, y 80 to 528
-    }
-    void TearDown() override
-    {
-        g_bTick25ms = savedTick;
-        BoardTest::TearDown();
-    }
-
-    CBoardEffect* Last() { return m_Board.m_Effects.empty() ? nullptr : m_Board.m_Effects.back(); }
-
     // A target in the air as the catch bonus launches it.
     CBoardEffect* Launch(float x, float y, float vx, float vy, int value)
     {
@@ -41,19 +25,6 @@ protected:
         return Last();
     }
 
-    // What the catch makes of a target: a flight from where it is to the caught counter.
-    static void Catch(CBoardEffect* e)
-    {
-        e->m_fStartX = e->m_fX;
-        e->m_fStartY = e->m_fY;
-        e->m_fEndX = 84;
-        e->m_fEndY = 205;
-        e->m_Param = -1;
-        e->m_Layer = 2;
-        e->m_fDuration = e->m_fTimer = std::hypot(84 - e->m_fX, 205 - e->m_fY) / 500;
-    }
-
-    unsigned char savedTick = 0;
     ScratchStrings strings;
 };
 
@@ -271,7 +242,7 @@ TEST_F(Collect, ACaughtTargetFliesToTheCounterAndBurstsThere)
         m_Board.m_nCaught = 5;
         m_Board.m_nGoal = 9;
         CBoardEffect* target = Launch(c.x, c.y, 0, -100, 1);
-        Catch(target);
+        CatchTarget(target);
         const float angle0 = target->m_fAngle;
         int frames = 0;
         while (!m_Board.m_Effects.empty() && frames < 200) {
@@ -288,7 +259,7 @@ TEST_F(Collect, ACaughtTargetFliesToTheCounterAndBurstsThere)
     }
     // Where it lands: a hair before arrival the sway's offset is (0, 15).
     CBoardEffect* target = Launch(384, 205, 0, 0, 0);
-    Catch(target);
+    CatchTarget(target);
     for (int i = 0; i < 4; ++i)
         m_Board.UpdateEffects(0.1499f, 0);
     ASSERT_EQ(m_Board.m_Effects.size(), 1u);
@@ -318,7 +289,7 @@ TEST_F(Collect, TrailsComeOnTheTickAndATargetInTheAirLeavesOneOnlyOverTheBoard)
         {"target just right of the board", [&] { Launch(585, 300, 0, 0, 0); }, true, 0},
         {"target below the board", [&] { Launch(300, 550, 0, -420, 0); }, true, 0},
         {"target off the tick", [&] { Launch(300, 300, 0, 0, 2); }, false, 0},
-        {"caught target below the board", [&] { Catch(Launch(300, 560, 0, 0, 0)); }, true, 2 * 8},
+        {"caught target below the board", [&] { CatchTarget(Launch(300, 560, 0, 0, 0)); }, true, 2 * 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -326,6 +297,82 @@ TEST_F(Collect, TrailsComeOnTheTickAndATargetInTheAirLeavesOneOnlyOverTheBoard)
         c.make();
         g_bTick25ms = c.tick;
         EXPECT_EQ(DrawsBy([&] { m_Board.UpdateEffects(0.001f, 0); }), c.draws);
+    }
+    m_Board.ClearEffects();
+}
+
+// What the sparks of each trail are: animation, colour, fall, life, size, fades and spread.
+TEST_F(Collect, EachTrailSparkHasItsLookAndStaysWithinItsRanges)
+{
+    struct Spark
+    {
+        int animation;
+        DWORD colour;
+        float fall, scaleSpeed, fadeIn;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+        float spreadFrom, spreadTo, lifeFrom, lifeTo, scaleFrom, scaleTo;
+        bool turns;
+        std::vector<Spark> sparks;
+    };
+    const std::vector<Case> cases = {
+        {"orb", [&] { m_Board.AddEffect(EFFECT_COLLECT, 300, 300, 75, 145, TILE_RED, 0, 0); }, 0, 20, 0.8f, 0.8f, 1,
+         1.4f, false,
+         {{2, 0xFFFFE850, 150, -0.1f, 0}, {2, 0xFFFFE850, 150, -0.1f, 0}, {1, 0xFF30C7FF, 100, -0.1f, 0}}},
+        {"plain target", [&] { Launch(300, 300, 0, 0, 0); }, -15, 15, 0.8f, 1.2f, 0.5f, 0.9f, true,
+         {{25, 0xAA88FF88, 150, -0.1f, 0.3f}, {25, 0xFF66FF66, 150, -0.2f, 0.3f}}},
+        {"weaving target", [&] { Launch(300, 300, 0, 0, 1); }, -15, 15, 0.8f, 1.2f, 0.5f, 0.9f, true,
+         {{25, 0xAAFF8888, 150, -0.1f, 0.3f}, {25, 0xFFFF6666, 150, -0.2f, 0.3f}}},
+        {"circling target", [&] { Launch(300, 300, 0, 0, 2); }, -15, 15, 0.8f, 1.2f, 0.5f, 0.9f, true,
+         {{25, 0xAA8888FF, 150, -0.1f, 0.3f}, {25, 0xFF6666FF, 150, -0.2f, 0.3f}}},
+        {"target of another value", [&] { Launch(300, 300, 0, 0, 7); }, -15, 15, 0.8f, 1.2f, 0.5f, 0.9f, true,
+         {{25, 0xAA88FF88, 150, -0.1f, 0.3f}, {25, 0xFF66FF66, 150, -0.2f, 0.3f}}},
+        {"caught target", [&] { CatchTarget(Launch(300, 300, 0, 0, 1)); }, 0, 20, 0.8f, 1.2f, 0.5f, 0.9f, true,
+         {{25, 0xAAFFFFFF, 150, -0.1f, 0}, {25, 0xAAFFFFFF, 150, -0.2f, 0}}},
+    };
+    g_bTick25ms = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_Board.ClearEffects();
+        g_ParticleSystem.Clear();
+        c.make();
+        for (int frame = 0; frame < 20; ++frame) {
+            g_ParticleSystem.Clear();
+            m_Board.UpdateEffects(0.001f, 0);
+            ASSERT_EQ(m_Board.m_Effects.size(), 1u);
+            ASSERT_EQ(g_ParticleSystem.m_Particles.size(), c.sparks.size());
+            const CBoardEffect* e = Last();
+            for (size_t i = 0; i < c.sparks.size(); ++i) {
+                const CParticle* p = g_ParticleSystem.m_Particles[i];
+                const Spark& s = c.sparks[i];
+                EXPECT_EQ(p->m_Anim.m_nAnimation, s.animation);
+                EXPECT_EQ(p->m_Anim.m_nFrame, 0);
+                EXPECT_EQ(p->m_bAnimated, 0);
+                EXPECT_EQ(p->m_Colour, s.colour);
+                EXPECT_EQ(p->m_Layer, 32);
+                EXPECT_EQ(p->m_ax, 0);
+                EXPECT_EQ(p->m_ay, s.fall);
+                EXPECT_FLOAT_EQ(p->m_fScaleSpeed, s.scaleSpeed);
+                EXPECT_FLOAT_EQ(p->m_fFadeOut, 0.3f);
+                EXPECT_FLOAT_EQ(p->m_fFadeIn, s.fadeIn);
+                EXPECT_GE(p->m_x - e->m_fX, c.spreadFrom - 1e-3);
+                EXPECT_LE(p->m_x - e->m_fX, c.spreadTo + 1e-3);
+                EXPECT_GE(p->m_y - e->m_fY, c.spreadFrom - 1e-3);
+                EXPECT_LE(p->m_y - e->m_fY, c.spreadTo + 1e-3);
+                EXPECT_LE(std::fabs(p->m_vx), 30);
+                EXPECT_LE(std::fabs(p->m_vy), 30);
+                EXPECT_GE(p->m_fLife, c.lifeFrom - 1e-6);
+                EXPECT_LE(p->m_fLife, c.lifeTo + 1e-6);
+                EXPECT_GE(p->m_fScale, c.scaleFrom - 1e-6);
+                EXPECT_LE(p->m_fScale, c.scaleTo + 1e-6);
+                EXPECT_GE(p->m_fAngle, 0);
+                EXPECT_LE(p->m_fAngle, c.turns ? 3.1416f : 0);
+                EXPECT_LE(std::fabs(p->m_fSpin), c.turns ? 1 : 0);
+            }
+        }
     }
     m_Board.ClearEffects();
 }

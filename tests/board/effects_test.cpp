@@ -5,36 +5,19 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BoardFiles.h"
-#include "BoardLayout.h"
-#include "board/BoardEffect.h"
-#include "shell/FrameDriver.h"
+#include "EffectTest.h"
+#include "graphics/ParticleSystem.h"
 
 using namespace board_test;
 
 namespace {
 
-class Effects : public BoardTest
+class Effects : public EffectTest
 {
-protected:
-    void SetUp() override
-    {
-        BoardTest::SetUp();
-        savedTick = g_bTick25ms;
-        g_bTick25ms = 0;
-        m_Board.Init(12, 14, kOriginX, kOriginY);
-    }
-    void TearDown() override
-    {
-        g_bTick25ms = savedTick;
-        BoardTest::TearDown();
-    }
-
-    CBoardEffect* Last() { return m_Board.m_Effects.empty() ? nullptr : m_Board.m_Effects.back(); }
-
-    unsigned char savedTick = 0;
 };
 
 // An effect made by hand, of a type no update knows.
@@ -297,10 +280,38 @@ TEST_F(Effects, APopupGrowsShowsAndShrinksOnItsFrameTimeline)
     }
 }
 
-// The board-cleared bonus: its 1000 points at once; the pop (the sound, and with it the text
-// "+1000 !") half a second later, when the pop-up has grown.
+// The two rings of a pop, by their look: scale, then spin.
+std::vector<std::pair<float, float>> PopRings()
+{
+    std::vector<std::pair<float, float>> rings;
+    for (const CParticle* p : g_ParticleSystem.m_Particles)
+        if (p->m_Anim.m_nAnimation == 4 && p->m_Colour == 0x33FFFFFF && p->m_Layer == 32)
+            rings.push_back({p->m_fScale, p->m_fSpin});
+    return rings;
+}
+
+// The pop's floating text: still, in font 0 on layer 1, for 1.6 s.
+void ExpectPopText(const CTextParticle* text, float x, float y, const std::vector<WORD>& glyphs)
+{
+    EXPECT_EQ(text->m_x, x);
+    EXPECT_EQ(text->m_y, y);
+    EXPECT_EQ(std::vector<WORD>(text->m_Text, text->m_Text + text->m_nLength), glyphs);
+    EXPECT_EQ(text->m_nFont, 0);
+    EXPECT_EQ(text->m_Layer, 1);
+    EXPECT_EQ(text->m_vx, 0);
+    EXPECT_EQ(text->m_vy, 0);
+    EXPECT_EQ(text->m_ay, 0);
+    EXPECT_FLOAT_EQ(text->m_fLife, 1.6f);
+    EXPECT_FLOAT_EQ(text->m_fScaleSpeed, 0.2f);
+    EXPECT_FLOAT_EQ(text->m_fFadeOut, 0.5f);
+    EXPECT_FLOAT_EQ(text->m_fFadeIn, 0.3f);
+}
+
+// The board-cleared bonus: its 1000 points at once; the pop (two rings, the text "+1000 !" 60
+// pixels below the pop-up's centre and the sound) half a second later, when it has grown.
 TEST_F(Effects, TheClearBonusPaysAtOnceAndPopsHalfASecondLater)
 {
+    ScratchStrings strings;
     m_Board.m_fScore = 250;
     m_Board.SpawnBonus(BONUS_CLEAR);
     EXPECT_EQ(m_Board.m_fScore, 1250);
@@ -308,13 +319,12 @@ TEST_F(Effects, TheClearBonusPaysAtOnceAndPopsHalfASecondLater)
     EXPECT_EQ(Last()->m_Type, EFFECT_CLEAR_BONUS);
     EXPECT_EQ(Last()->m_fX, 400);
     EXPECT_EQ(Last()->m_fY, 400);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 1), 0) << "no sound until it has grown";
     struct Row
     {
         float time;
-        int sounds;
+        int sounds, texts;
     };
-    const Row timeline[] = {{0.48f, 0}, {0.52f, 1}, {3.08f, 1}};
+    const Row timeline[] = {{0, 0, 0}, {0.48f, 0, 0}, {0.52f, 1, 1}, {3.04f, 1, 1}};
     int update = 0;
     for (const Row& row : timeline) {
         while ((update + 1) * 0.04f <= row.time + 1e-4f) {
@@ -323,16 +333,23 @@ TEST_F(Effects, TheClearBonusPaysAtOnceAndPopsHalfASecondLater)
         }
         SCOPED_TRACE("at " + std::to_string(row.time) + " s");
         EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 1), row.sounds);
+        ASSERT_EQ(g_ParticleSystem.m_Texts.size(), (size_t)row.texts);
+        EXPECT_EQ(PopRings().size(), 2u * row.texts);
         EXPECT_EQ(m_Board.m_fScore, 1250) << "nothing more is paid";
+        EXPECT_EQ(m_Board.m_Effects.size(), 1u);
     }
-    EXPECT_TRUE(m_Board.m_Effects.empty());
+    ExpectPopText(g_ParticleSystem.m_Texts[0], 400, 460, g_pStringTable->Encode(L"+1000 !"));
+    EXPECT_EQ(PopRings(), (std::vector<std::pair<float, float>>{{2, 0.5f}, {2, -0.5f}}));
+    m_Board.UpdateEffects(0.04f, 0);
+    EXPECT_TRUE(m_Board.m_Effects.empty()) << "gone at 3.08 s";
 }
 
 // The star bonus gives an upgrade point in the campaign while upgrades are left (and its text
-// says so), otherwise 2000 points; its pop-up stands at (400, 210) on the layer of the catch
-// bonus's full-screen pass.
+// says so), otherwise 2000 points ("+2000" 90 pixels above it); its pop-up stands at (400, 210)
+// on the layer of the catch bonus's full-screen pass.
 TEST_F(Effects, TheStarBonusGivesAnUpgradePointOrTwoThousandPoints)
 {
+    ScratchStrings strings;
     struct Case
     {
         const char* what;
@@ -350,6 +367,7 @@ TEST_F(Effects, TheStarBonusGivesAnUpgradePointOrTwoThousandPoints)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_Board.ClearEffects();
+        g_ParticleSystem.Clear();
         Events().clear();
         m_Board.m_Challenge = c.challenge;
         g_SaveData[SAVE_UPGRADES_DONE] = c.upgradesDone;
@@ -367,9 +385,15 @@ TEST_F(Effects, TheStarBonusGivesAnUpgradePointOrTwoThousandPoints)
         for (int i = 0; i < 12; ++i)
             m_Board.UpdateEffects(0.04f, 0);
         EXPECT_EQ(CountEvents(BOARD_EVENT_TEXT, 195), 0);
+        EXPECT_TRUE(g_ParticleSystem.m_Texts.empty());
         m_Board.UpdateEffects(0.04f, 0);
         EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 1), 2) << "and at the pop";
         EXPECT_EQ(CountEvents(BOARD_EVENT_TEXT, 195), c.upgradeText ? 1 : 0);
+        if (!c.upgradeText) {
+            ASSERT_EQ(g_ParticleSystem.m_Texts.size(), 1u);
+            ExpectPopText(g_ParticleSystem.m_Texts[0], 400, 120, g_pStringTable->Encode(L"+2000"));
+        }
+        EXPECT_EQ(PopRings(), (std::vector<std::pair<float, float>>{{2, 0.5f}, {1.5f, -0.5f}}));
         EXPECT_EQ(m_Board.m_fScore, c.score) << "the pop-up only shows what was given";
     }
 }

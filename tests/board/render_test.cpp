@@ -11,31 +11,17 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "BoardLayout.h"
-#include "board/Board.h"
-#include "board/BoardEffect.h"
-#include "graphics/ParticleSystem.h"
-#include "interface/InterfaceManager.h"
-#include "graphics/Helpers.h"
-#include "platform/D3D9.h"
-#include "platform/D3DX9.h"
-#include "platform/RasterImage.h"
-#include "platform/Text.h"
-#include "shell/DeviceLayer.h"
-#include "shell/Folders.h"
+#include "BoardScreen.h"
 #include "shell/FrameDriver.h"
 #include "shell/Users.h"
 
 namespace board_test {
 namespace {
 
-constexpr int kScreenW = 800, kScreenH = 600;
-constexpr uint32_t kBackground = 0xFF203040;
 // The part of the screen that the board, its frame and both places of the preview strip lie in.
 constexpr int kCropX = 170, kCropY = 20, kCropW = 460, kCropH = 570;
 
@@ -44,28 +30,9 @@ struct Crop
     int x = kCropX, y = kCropY, w = kCropW, h = kCropH;
 };
 
-using Pixels = std::vector<uint32_t>;
-
-std::filesystem::path OutputDir()
-{
-    std::filesystem::path dir = std::filesystem::path(QUILLMOOR_BINARY_DIR) / "board-render";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 std::filesystem::path ReferencePath(const std::string& name)
 {
     return std::filesystem::path(QUILLMOOR_SOURCE_DIR) / "tests/board/reference" / (name + ".png");
-}
-
-bool WritePng(const std::filesystem::path& path, const Pixels& pixels, int w, int h)
-{
-    std::vector<uint8_t> png;
-    if (!plat::image::EncodePng(pixels.data(), w, h, false, png))
-        return false;
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), (std::streamsize)png.size());
-    return bool(out);
 }
 
 bool ReadPng(const std::filesystem::path& path, plat::image::Picture& picture)
@@ -94,34 +61,12 @@ const Picture kBoard = {
     "RRRBY..YGBBG",
 };
 
-class RenderTest : public BoardTest
+class RenderTest : public BoardScreenTest
 {
 protected:
     void SetUp() override
     {
-        BoardTest::SetUp();
-        const std::wstring folder = plat::WideFromUtf8(std::string(QUILLMOOR_GAME_DIR) + "/");
-        swprintf(g_szProgramFolder, MAX_PATH, L"%ls", folder.c_str());
-
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = kScreenW;
-        pp.BackBufferHeight = kScreenH;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device), D3D_OK);
-        savedSprite = g_pSprite;
-        ASSERT_EQ(D3DXCreateSprite(device, &g_pSprite), D3D_OK);
-        // The game's own device set-up: the logical screen, linear filtering, mirroring.
-        D3DXMatrixIdentity(&g_matIdentity);
-        D3DXMatrixOrthoOffCenterLH(&g_matProjection, 0.5f, 800.5f, 600.5f, 0.5f, 0.0f, 1.0f);
-        SetScreenProjection(device);
-        device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-        device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-        device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_MIRROR);
-        device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_MIRROR);
-
-        m_Board.OnCreateDevice(device);
-        ASSERT_EQ(m_Board.LoadSprites(18), 0) << "the board sprite file of the built media pack";
-
+        BoardScreenTest::SetUp();
         savedHighDetail = g_bHighDetail;
         savedTick = g_fTick1sAccum;
         g_bHighDetail = 1;
@@ -130,20 +75,10 @@ protected:
     }
     void TearDown() override
     {
-        m_Board.ClearBoard();
-        m_Board.OnDestroyDevice();
-        if (g_pSprite)
-            g_pSprite->Release();
-        g_pSprite = savedSprite;
-        if (device)
-            device->Release();
-        if (d3d)
-            d3d->Release();
         g_bHighDetail = savedHighDetail;
         g_fTick1sAccum = savedTick;
         g_EndScanRow = 0;
-        g_szProgramFolder[0] = 0;
-        BoardTest::TearDown();
+        BoardScreenTest::TearDown();
     }
 
     // A level in play on kBoard with the clock at 0 and the mouse off the board.
@@ -153,16 +88,6 @@ protected:
         m_Board.m_fClock = 0;
         g_nMouseX = g_nMouseY = 0;
         g_HoverCell[0] = g_HoverCell[1] = -1;
-    }
-
-    // One frame of the level screen on a cleared back buffer, as the frame driver draws it.
-    Pixels Frame(float elapsed = 0.02f)
-    {
-        std::fill_n(device->BackBuffer(), kScreenW * kScreenH, kBackground);
-        EXPECT_EQ(g_pSprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE), D3D_OK);
-        m_Board.Render(elapsed, 0, device);
-        EXPECT_EQ(g_pSprite->End(), D3D_OK);
-        return Pixels(device->BackBuffer(), device->BackBuffer() + kScreenW * kScreenH);
     }
 
     static Pixels Cut(const Pixels& screen, const Crop& crop)
@@ -208,9 +133,6 @@ protected:
                             << firstY << "); the frame drawn is " << (OutputDir() / (name + ".png"));
     }
 
-    IDirect3D9* d3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
-    ID3DXSprite* savedSprite = nullptr;
     unsigned char savedHighDetail = 1;
     float savedTick = 0;
 };
@@ -651,161 +573,6 @@ TEST_F(RenderTest, DrawingRunsTheLightWaveDownAndStoresTheTilesScreenPositions)
     m_Board.m_fStateTimer = 0.75f;
     Frame();
     EXPECT_EQ(tile->m_Anim.m_y, (int)(kOriginY - 2.5f + 32 * 13 + 150));
-}
-
-// ---- the power wheel and the powers' shots -------------------------------------------------
-
-// The wheel and the shots drawn with their own sprite files: the board's, the particles' (the
-// wheel's glow) and the interface's (the centre of a level without powers).
-class PowerPictures : public RenderTest
-{
-protected:
-    void SetUp() override
-    {
-        RenderTest::SetUp();
-        g_ParticleSystem.OnCreateDevice(device);
-        ASSERT_EQ(g_ParticleSystem.m_Sprites.Load(7), 0);
-        g_InterfaceManager.OnCreateDevice(device);
-        ASSERT_EQ(g_InterfaceManager.m_Sprites.Load(4), 0);
-        for (int p = 0; p < 5; ++p)
-            g_SaveData[SAVE_POWER_LEVEL + p] = 2;
-        g_SaveData[68] = 1;
-        Level(GAME_MODE_PUSH);
-        m_Board.ResetPowerWheel();
-    }
-    void TearDown() override
-    {
-        g_InterfaceManager.OnDestroyDevice();
-        g_ParticleSystem.OnDestroyDevice();
-        RenderTest::TearDown();
-    }
-
-    // The level screen with the wheel drawn over it, as the HUD draws it.
-    Pixels WheelFrame(float time = 0, float alpha = 1, bool noPowers = false)
-    {
-        std::fill_n(device->BackBuffer(), kScreenW * kScreenH, kBackground);
-        EXPECT_EQ(g_pSprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE), D3D_OK);
-        m_Board.Render(0.02f, 0, device);
-        m_Board.RenderPowerWheel(time, alpha, noPowers);
-        EXPECT_EQ(g_pSprite->End(), D3D_OK);
-        return Pixels(device->BackBuffer(), device->BackBuffer() + kScreenW * kScreenH);
-    }
-
-    // The box around the pixels that differ between two frames; empty when none do.
-    static RECT DifferenceBox(const Pixels& a, const Pixels& b)
-    {
-        RECT box = {kScreenW, kScreenH, -1, -1};
-        for (int y = 0; y < kScreenH; ++y)
-            for (int x = 0; x < kScreenW; ++x)
-                if (a[static_cast<size_t>(y) * kScreenW + x] != b[static_cast<size_t>(y) * kScreenW + x]) {
-                    box.left = std::min<LONG>(box.left, x);
-                    box.top = std::min<LONG>(box.top, y);
-                    box.right = std::max<LONG>(box.right, x);
-                    box.bottom = std::max<LONG>(box.bottom, y);
-                }
-        return box;
-    }
-};
-
-const Crop kWheelCrop = {0, 430, 170, 170};
-
-TEST_F(PowerPictures, TheWheelShowsTheChargeTheLocksAndTheCrossFade)
-{
-    // Charged halfway, high detail: the glow, the greyed image, its lower half in colour.
-    m_Board.m_ChosenPower = POWER_BOMB;
-    m_Board.m_Charge = 7;
-    m_Board.m_fChargeShown = 0.5f;
-    const Pixels half = WheelFrame(0.4f);
-    Save("wheel_charged_half", half, kWheelCrop);
-    m_Board.m_Charge = 14;
-    m_Board.m_fChargeShown = 1;
-    Save("wheel_charged_full", WheelFrame(0.4f), kWheelCrop);
-
-    // The coloured part grows from the bottom: at half charge it lies in the lower half of the
-    // part that a full charge colours.
-    g_bHighDetail = 0;
-    m_Board.m_Charge = 0;
-    m_Board.m_fChargeShown = 0;
-    const Pixels none = WheelFrame(0.4f);
-    m_Board.m_Charge = 14;
-    m_Board.m_fChargeShown = 1;
-    const RECT full = DifferenceBox(none, WheelFrame(0.4f));
-    m_Board.m_Charge = 7;
-    m_Board.m_fChargeShown = 0.5f;
-    const RECT lower = DifferenceBox(none, WheelFrame(0.4f));
-    ASSERT_GT(full.bottom - full.top, 20);
-    EXPECT_GE(lower.top, (full.top + full.bottom) / 2 - 1);
-    EXPECT_LE(lower.bottom, full.bottom);
-
-    // Locked powers carry the lock over their slot, and only there.
-    m_Board.ResetPowerWheel();
-    const Pixels open = WheelFrame();
-    g_SaveData[SAVE_POWER_LEVEL + (int)POWER_BLAST] = 0;
-    g_SaveData[SAVE_POWER_LEVEL + (int)POWER_RECOLOUR] = 0;
-    const Pixels locked = WheelFrame();
-    Save("wheel_locked", locked, kWheelCrop);
-    const RECT lockBox = DifferenceBox(open, locked);
-    EXPECT_GE(lockBox.left, 78 - 58 - 20);
-    EXPECT_LE(lockBox.right, 78 + 11 + 20);
-    EXPECT_GE(lockBox.top, 522 + 4 - 20);
-
-    // Halfway through the cross-fade from red to green.
-    g_SaveData[SAVE_POWER_LEVEL + (int)POWER_BLAST] = 2;
-    m_Board.m_PrevPower = POWER_BOMB;
-    m_Board.m_ChosenPower = POWER_BLAST;
-    m_Board.m_fWheelFlash = 0.5f;
-    Save("wheel_cross_fade", WheelFrame(), kWheelCrop);
-
-    // Without powers the wheel stands still and shows its empty centre.
-    const Pixels still = WheelFrame(0, 1, true);
-    Save("wheel_no_powers", still, kWheelCrop);
-    EXPECT_EQ(CountNot(still, 0), CountNot(WheelFrame(3.7f, 1, true), 0));
-    EXPECT_TRUE(still == WheelFrame(3.7f, 1, true));
-    EXPECT_FALSE(open == WheelFrame(3.7f)) << "the gears turn with the time";
-}
-
-// Each power's shots on their way, on the full level screen.
-TEST_F(PowerPictures, EachPowerInFlight)
-{
-    struct Case
-    {
-        const char* name;
-        int power;
-        int frames;  // after the launch
-        bool sprite; // false: only its trail of particles shows the shot
-    } cases[] = {
-        {"power_bomb_flight", POWER_BOMB, 12, true},
-        {"power_blast_flight", POWER_BLAST, 12, true},
-        {"power_reward_flight", POWER_REWARD, 8, false},
-        {"power_lightning_strike", POWER_LIGHTNING, 3, true},
-        {"power_lightning_forks", POWER_LIGHTNING, 40, true},
-        {"power_recolour_flight", POWER_RECOLOUR, 10, true},
-    };
-    const Crop screen = {0, 0, kScreenW, kScreenH};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        srand(3);
-        for (int p = 0; p < 5; ++p)
-            g_SaveData[SAVE_POWER_LEVEL + p] = 4;
-        Level(GAME_MODE_PUSH);
-        m_Board.ResetPowerWheel();
-        m_Board.ChargePower(c.power, 14);
-        for (int i = 0; i < 100 && m_Board.m_PowerState != POWER_STATE_RUNNING; ++i)
-            PlayFrame(m_Board, 0.02f);
-        ASSERT_EQ(m_Board.m_PowerState, POWER_STATE_RUNNING);
-        for (int i = 0; i < c.frames; ++i)
-            PlayFrame(m_Board, 0.02f);
-        ASSERT_NE(m_Board.FindEffect(c.power + 1), nullptr) << "still under way";
-        const Pixels flight = WheelFrame(m_Board.m_fClock);
-        Save(c.name, flight, screen);
-        std::vector<CBoardEffect*> shots;
-        shots.swap(m_Board.m_Effects);
-        const Pixels without = WheelFrame(m_Board.m_fClock);
-        shots.swap(m_Board.m_Effects);
-        if (c.sprite) {
-            EXPECT_FALSE(flight == without) << "the shots are drawn";
-        }
-    }
 }
 
 }  // namespace
