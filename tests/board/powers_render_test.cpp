@@ -191,7 +191,8 @@ TEST_F(PowerPictures, EachPowerInFlight)
         {"power_reward_flight", POWER_REWARD, 14, false},
         {"power_lightning_strike", POWER_LIGHTNING, 3, true},
         {"power_lightning_forks", POWER_LIGHTNING, 40, true},
-        {"power_recolour_flight", POWER_RECOLOUR, 10, true},
+        {"power_recolour_flight", POWER_RECOLOUR, 5, true},
+        {"power_recolour_spreads", POWER_RECOLOUR, 16, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
