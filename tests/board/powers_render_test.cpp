@@ -9,12 +9,8 @@
 #include <vector>
 
 #include "BoardScreen.h"
-#include "TestSupport.h"
 #include "board/BoardEffect.h"
-#include "graphics/BitmapFont.h"
 #include "graphics/ParticleSystem.h"
-#include "graphics/StringTable.h"
-#include "interface/InterfaceManager.h"
 #include "shell/FrameDriver.h"
 #include "shell/Users.h"
 
@@ -27,46 +23,14 @@ const Picture kTiles = {
     "...B....G.YB", "R..G...BGYYB", "RRRBY..YGBBG", "GGRBYBBYGRRG", "BBRGYYBBGYRB",
 };
 
-struct Box
-{
-    int left = kScreenW, top = kScreenH, right = -1, bottom = -1;  // right and bottom inclusive
-};
-
-// The box around the pixels that differ between two frames.
-Box Changed(const Pixels& a, const Pixels& b)
-{
-    Box box;
-    for (int y = 0; y < kScreenH; ++y)
-        for (int x = 0; x < kScreenW; ++x)
-            if (PixelAt(a, x, y) != PixelAt(b, x, y)) {
-                box.left = std::min(box.left, x);
-                box.right = std::max(box.right, x);
-                box.top = std::min(box.top, y);
-                box.bottom = std::max(box.bottom, y);
-            }
-    return box;
-}
-
-class PowerPictures : public BoardScreenTest
+class PowerPictures : public LevelArtTest
 {
 protected:
     void SetUp() override
     {
-        BoardScreenTest::SetUp();
-        g_ParticleSystem.OnCreateDevice(device);
-        ASSERT_EQ(g_ParticleSystem.m_Sprites.Load(7), 0) << "the particle sprite file";
-        g_InterfaceManager.OnCreateDevice(device);
-        ASSERT_EQ(g_InterfaceManager.m_Sprites.Load(4), 0) << "the interface sprite file";
-        g_Fonts[0].OnCreateDevice(device);
-        ASSERT_EQ(g_Fonts[0].Load(10, 9, nullptr), 0) << "font 0";
-        const std::string bytes =
-            testing_support::ReadFileBytes(std::string(QUILLMOOR_GAME_DIR) + "/Resources/strings.ykt");
-        ASSERT_TRUE(strings.Load(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()));
-        g_pStringTable = &strings;
+        LevelArtTest::SetUp();
         savedHighDetail = g_bHighDetail;
-        savedTick = g_bTick25ms;
         g_bHighDetail = 1;
-        g_ParticleSystem.Clear();
         for (int p = 0; p < 5; ++p)
             g_SaveData[SAVE_POWER_LEVEL + p] = 2;
         g_SaveData[68] = 1;
@@ -75,14 +39,8 @@ protected:
     }
     void TearDown() override
     {
-        g_pStringTable = nullptr;
-        g_ParticleSystem.Clear();
-        g_Fonts[0].OnDestroyDevice();
-        g_InterfaceManager.OnDestroyDevice();
-        g_ParticleSystem.OnDestroyDevice();
         g_bHighDetail = savedHighDetail;
-        g_bTick25ms = savedTick;
-        BoardScreenTest::TearDown();
+        LevelArtTest::TearDown();
     }
 
     // The level screen with the wheel over it, as the HUD draws it.
@@ -116,9 +74,7 @@ protected:
         EXPECT_TRUE(WritePng(OutputDir() / (name + ".png"), cut, w, h));
     }
 
-    CStringTable strings;
     unsigned char savedHighDetail = 1;
-    unsigned char savedTick = 0;
 };
 
 TEST_F(PowerPictures, TheWheelShowsTheChargeTheLocksAndTheCrossFade)
