@@ -169,6 +169,9 @@ protected:
         g_Fonts[0].OnDestroyDevice();
         g_InterfaceManager.OnDestroyDevice();
         g_ParticleSystem.OnDestroyDevice();
+        // The device goes with this test; later tests draw without one.
+        g_ParticleSystem.m_pDevice = nullptr;
+        g_InterfaceManager.m_pDevice = nullptr;
         g_bTick25ms = savedTick;
         BoardScreenTest::TearDown();
     }
