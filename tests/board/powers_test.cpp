@@ -13,6 +13,8 @@
 #include "BoardLayout.h"
 #include "TestSupport.h"
 #include "board/BoardEffect.h"
+#include "graphics/ParticleSystem.h"
+#include "shell/FrameDriver.h"
 #include "platform/Headless.h"
 #include "shell/Folders.h"
 #include "shell/Users.h"
@@ -742,6 +744,73 @@ TEST_F(Powers, AfterAPowerTheBoardClosesTowardItsCentreEvenInTheDropMode)
             columns.push_back(c);
     ASSERT_EQ(columns.size(), 3u) << Draw(m_Board, 3);
     EXPECT_EQ(columns[2] - columns[0], 2) << Draw(m_Board, 3);
+}
+
+// ---- particles by detail ------------------------------------------------------------------
+
+int CountParticles(int animation)
+{
+    int n = 0;
+    for (const CParticle* particle : g_ParticleSystem.m_Particles)
+        n += particle->m_Anim.m_nAnimation == animation;
+    return n;
+}
+
+// The flares of a blast's line, the reward trail's flare and the lightning's sparks come only in
+// high detail; the rest of each event comes in both.
+TEST_F(Powers, SomeParticlesComeOnlyInHighDetail)
+{
+    struct Case
+    {
+        const char* what;
+        int type, param;
+        int animation;     // the particles counted
+        int high, low;     // how many the shot adds, in high detail and without
+        bool explosion;    // the shot's arrival also makes an explosion, counted apart
+    } cases[] = {
+        {"a row blast's flares", EFFECT_BLAST, 1, 21, 12, 0, true},
+        {"a row blast's shards", EFFECT_BLAST, 1, 22, 24, 24, true},
+        {"a reward trail's flare", EFFECT_REWARD, 0, 16, 1, 0, false},
+        {"a reward trail's glow", EFFECT_REWARD, 0, 17, 1, 1, false},
+        {"a strike's flash", EFFECT_LIGHTNING, 0, 18, 1, 1, false},
+        {"a strike's sparks", EFFECT_LIGHTNING, 0, 1, 3, 0, false},
+    };
+    const uint8_t highDetail = g_bHighDetail;
+    // A blast is gone once it has struck; a bolt fades on in its phase 1.
+    auto Flying = [this](int type) {
+        const CBoardEffect* shot = m_Board.FindEffect(type);
+        return shot && (type != EFFECT_LIGHTNING || shot->m_Param == 0);
+    };
+    for (const Case& c : cases)
+        for (int detail = 0; detail < 2; ++detail) {
+            SCOPED_TRACE(std::string(c.what) + (detail ? " in high detail" : " in low detail"));
+            g_bHighDetail = (uint8_t)detail;
+            int fromExplosion = 0;
+            if (c.explosion) {
+                g_ParticleSystem.Clear();
+                g_ParticleSystem.Explosion(300, 300);
+                fromExplosion = CountParticles(c.animation);
+            }
+            Levels(1, 1, 1, 1, 1);
+            BuildLevel(m_Board, GAME_MODE_PUSH, kFull);
+            g_ParticleSystem.Clear();
+            const int tile = IndexOf(m_Board, m_Board.TileAt(3, 9));
+            // The reward's trail in one frame of its flight, before it lands; the blast and the
+            // bolt until they have struck.
+            if (c.type == EFFECT_REWARD) {
+                m_Board.AddEffect(EFFECT_REWARD, 300, 300, 300, 800, c.param, 0, 0);
+                g_bTick25ms = 1;
+                m_Board.UpdateEffects(0.02f, 0);
+            } else {
+                m_Board.AddEffect(c.type, 300, 300, 300, 300, tile, c.type == EFFECT_BLAST ? c.param : 0, 0);
+                for (int i = 0; i < 100 && Flying(c.type); ++i)
+                    m_Board.UpdateEffects(0.02f, 0);
+            }
+            g_bTick25ms = 0;
+            EXPECT_EQ(CountParticles(c.animation) - fromExplosion, detail ? c.high : c.low);
+        }
+    g_bHighDetail = highDetail;
+    g_ParticleSystem.Clear();
 }
 
 // ---- the tile pickers ---------------------------------------------------------------------
