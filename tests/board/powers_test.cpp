@@ -341,9 +341,11 @@ TEST_F(Powers, APowerWithoutATargetEndsInTheNextUpdate)
         SCOPED_TRACE(c.what);
         Levels(4, 4, 4, 4, 4);
         BuildLevel(m_Board, GAME_MODE_PUSH, c.board);
-        for (CTile* tile : m_Board.m_Tiles)
-            if (c.power == POWER_BLAST)
-                tile->m_State = TILE_LOCKING, tile->m_fDelay = 100;
+        if (c.power == POWER_BLAST)
+            for (CTile* tile : m_Board.m_Tiles) {
+                tile->m_State = TILE_LOCKING;
+                tile->m_fDelay = 100;
+            }
         m_Board.ResetPowerWheel();
         m_Board.m_ChosenPower = (int8_t)c.power;
         m_Board.m_PowerToFire = c.power;
@@ -578,13 +580,15 @@ TEST_F(Powers, TheRewardBringsPointsAComboStartAndTime)
         int level, challenge;
         float used, usedAfter;
         int shots;
+        bool combo;
     } cases[] = {
-        {"level 1: points only", 1, CHALLENGE_NONE, 20, 20, 1},
-        {"level 2 in the campaign: a second shot to the clock", 2, CHALLENGE_NONE, 20, 15, 2},
-        {"level 2 in the timed run", 2, CHALLENGE_TIMED, 20, 15, 2},
-        {"level 4 in the endless run: never the clock", 4, CHALLENGE_ENDLESS, 20, 20, 1},
-        {"level 4 with 20 s used", 4, CHALLENGE_NONE, 20, 10, 2},
-        {"level 4 with 5 s used", 4, CHALLENGE_NONE, 5, 0, 2},
+        {"level 1: points only", 1, CHALLENGE_NONE, 20, 20, 1, false},
+        {"level 2 in the campaign: a second shot to the clock", 2, CHALLENGE_NONE, 20, 15, 2, false},
+        {"level 2 in the timed run", 2, CHALLENGE_TIMED, 20, 15, 2, false},
+        {"level 3: a combo starts", 3, CHALLENGE_NONE, 20, 15, 2, true},
+        {"level 4 in the endless run: never the clock", 4, CHALLENGE_ENDLESS, 20, 20, 1, true},
+        {"level 4 with 20 s used", 4, CHALLENGE_NONE, 20, 10, 2, true},
+        {"level 4 with 5 s used", 4, CHALLENGE_NONE, 5, 0, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -593,6 +597,7 @@ TEST_F(Powers, TheRewardBringsPointsAComboStartAndTime)
         m_Board.m_Challenge = c.challenge;
         m_Board.m_fTimeLimit = 300;
         m_Board.m_fScore = 1000;
+        m_Board.m_bComboRunning = 0;
         Charge(POWER_REWARD);
         const std::vector<Shot> shots = PlayToLaunch();
         m_Board.m_fTimeUsed = c.used;
@@ -610,6 +615,7 @@ TEST_F(Powers, TheRewardBringsPointsAComboStartAndTime)
         for (int i = 0; i < 100 && !m_Board.m_Effects.empty(); ++i)
             m_Board.UpdateEffects(0.02f, 0);
         EXPECT_EQ(m_Board.m_fScore, 1000 + 250 * c.level);
+        EXPECT_EQ(m_Board.m_bComboRunning, c.combo ? 1 : 0);
         EXPECT_EQ(m_Board.m_fTimeUsed, c.usedAfter);
         EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 10), 1);
         // Well out of the last half minute, the warning tick stops and ticks once.
