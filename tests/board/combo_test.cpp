@@ -110,6 +110,16 @@ protected:
         return seconds;
     }
 
+    // The meter's own update with the wheel held in a state: the real wheel would fire a
+    // requested power and end it within these seconds.
+    void HoldPowerState(int state, float seconds)
+    {
+        for (int frames = (int)std::lround(seconds / kStep); frames > 0; --frames) {
+            m_Board.m_PowerState = state;
+            m_Board.UpdateCombo(kStep);
+        }
+    }
+
     void RunFor(float seconds)
     {
         for (int frames = (int)std::lround(seconds / kStep); frames > 0; --frames)
@@ -295,8 +305,7 @@ TEST_F(Combo, TheMeterStandsStillWhileAPowerIsRequestedOrUnderWay)
         ClearTheRed();
         ASSERT_EQ(m_Board.m_bComboRunning, 1);
         const float running = m_Board.m_fComboMeter;
-        m_Board.m_PowerState = state;
-        RunFor(3);
+        HoldPowerState(state, 3);
         EXPECT_EQ(m_Board.m_fComboMeter, running) << "during a combo";
         m_Board.m_PowerState = POWER_STATE_IDLE;
         RunFor(1);
@@ -305,8 +314,7 @@ TEST_F(Combo, TheMeterStandsStillWhileAPowerIsRequestedOrUnderWay)
 
         // While the meter fills.
         m_Board.m_fComboMeter = 0.5f;
-        m_Board.m_PowerState = state;
-        RunFor(3);
+        HoldPowerState(state, 3);
         EXPECT_EQ(m_Board.m_fComboMeter, 0.5f) << "while no combo runs";
         m_Board.m_PowerState = POWER_STATE_IDLE;
     }
