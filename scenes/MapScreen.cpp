@@ -364,10 +364,10 @@ void CMapScreen::OpenLevelWindow()
                 menu->m_Y -= window->m_Y;
             }
         }
-        PrepareModeButton(IDC_MAP_PUSH, SAVE_UNLOCK_MODE0 + 0, -1);
-        PrepareModeButton(IDC_MAP_REFILL, SAVE_UNLOCK_MODE0 + 1, 72);
-        PrepareModeButton(IDC_MAP_PUZZLE, SAVE_UNLOCK_MODE0 + 3, 73);
-        PrepareModeButton(IDC_MAP_DROP, SAVE_UNLOCK_MODE0 + 2, 71);
+        PrepareModeButton(IDC_MODE_PUSH, SAVE_UNLOCK_MODE0 + 0, -1);
+        PrepareModeButton(IDC_MODE_REFILL, SAVE_UNLOCK_MODE0 + 1, 72);
+        PrepareModeButton(IDC_MODE_PUZZLE, SAVE_UNLOCK_MODE0 + 3, 73);
+        PrepareModeButton(IDC_MODE_DROP, SAVE_UNLOCK_MODE0 + 2, 71);
     }
     if (g_SaveData[SAVE_LEVEL] == 0)
         ShowMessage(57, false, true);

@@ -97,11 +97,13 @@ protected:
         g_nLeftButton = g_nRightButton = MOUSE_UP;
     }
 
-    // Closes every window and lets the interface remove them.
+    // Takes every window off the stack at once.
     static void CloseWindows()
     {
-        g_InterfaceManager.CloseAll(false);
-        g_InterfaceManager.FrameMove(0.02f, 0);
+        for (CInterfaceWindow* window : g_InterfaceManager.m_Windows)
+            delete window;
+        g_InterfaceManager.m_Windows.clear();
+        g_InterfaceManager.m_pTopWindow = nullptr;
     }
 
     // One frame of the map's update; a click is a button released in this frame.
