@@ -138,6 +138,8 @@ public:
     void ShowHelp(int index);
     // The box vanishes at once.
     void HideHelp();
+    // The box's fade, wobble and scroll for one frame; the end of FrameMove.
+    void MoveHelp(float elapsed);
 
     std::vector<CInterfaceWindow*> m_Windows;  // index 0 = bottom; owned
     IDirect3DDevice9* m_pDevice = nullptr;     // not owned
@@ -164,3 +166,7 @@ public:
 };
 
 extern CInterfaceManager g_InterfaceManager;
+
+// Where the interface sends its events: the shell's OnGUIEvent, unless a test that follows the
+// interface puts its own handler here.
+extern int (*g_pfnGUIEventHandler)(GUIEventKind kind, int controlId, int windowId, int value);

@@ -4,6 +4,7 @@
 #include "graphics/BitmapFont.h"
 #include "graphics/ParticleSystem.h"
 #include "interface/InterfaceManager.h"
+#include "interface/WindowDefinitions.h"
 #include "scenes/Back.h"
 #include "scenes/MapScreen.h"
 #include "shell/Folders.h"
@@ -16,9 +17,6 @@ D3DMATERIAL9 g_Material;
 int g_nDesktopWidth = 0;
 int g_nDesktopHeight = 0;
 void (*g_pfnDeviceHookTrace)(const char* hook) = nullptr;
-
-// The options window's full-screen check box.
-static const int IDC_FULLSCREEN = 3;
 
 static const char* const kFontCreateHooks[3] = {"fonts[0] create", "fonts[1] create", "fonts[2] create"};
 static const char* const kFontLostHooks[3] = {"fonts[0] lost", "fonts[1] lost", "fonts[2] lost"};

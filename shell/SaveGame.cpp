@@ -6,6 +6,7 @@
 
 #include "platform/Windows.h"
 #include "board/Board.h"
+#include "interface/WindowDefinitions.h"
 #include "shell/SavedFile.h"
 #include "shell/SaveGame.h"
 #include "shell/ScreenFlow.h"
@@ -23,9 +24,6 @@ void Clamp(int entry, int32_t low, int32_t high)
 {
     g_SaveData[entry] = std::clamp(g_SaveData[entry], low, high);
 }
-
-// The message windows open with the interface; until it stands, opening one does nothing.
-void OpenMessageWindow(int, bool) {}
 
 bool SavePath(WCHAR* path)
 {

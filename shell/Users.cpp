@@ -49,6 +49,11 @@ bool IsValidUserName(const WCHAR* name)
     return n >= 3;
 }
 
+bool IsUserNameUnit(WCHAR c)
+{
+    return IsNameUnit(c);
+}
+
 bool HasCurrentUser()
 {
     return g_nCurrentUser >= 0 && static_cast<size_t>(g_nCurrentUser) < g_Users.size();

@@ -26,6 +26,8 @@ extern unsigned char g_bCustomCursorLive;
 // True for a name the name box could have made: 3 to 10 letters or digits (of the locale) and
 // nothing else.
 bool IsValidUserName(const WCHAR* name);
+// One character that such a name may hold.
+bool IsUserNameUnit(WCHAR c);
 // True when g_nCurrentUser names an entry of g_Users.
 bool HasCurrentUser();
 // The current user's name, or null when there is none.
