@@ -297,8 +297,7 @@ void CMapScreen::UpdateState(float elapsed)
             t += 0.5f * elapsed;
             if (t >= 1) {
                 t = 1;
-                g_InterfaceManager.OpenWindow(g_MapPictureCaption, 18, false, true, true, true, false, 5.0f, false,
-                                              false, 0, -300);
+                OpenDefinedWindow(g_MapPictureCaption, MAP_PICTURE_CAPTION_WORDS, WINDOW_CAPTION);
             }
         } else if (Clicked()) {
             t = 0;
@@ -343,8 +342,7 @@ void CMapScreen::Arrive()
         m_fAlpha = 0;
     if (chapter > 0 && chapterPoint && g_SaveData[SAVE_BONUS_DONE1 + chapter - 1] == 0) {
         m_State = MAP_STATE_CHAPTER_END;
-        g_InterfaceManager.OpenWindow(g_MapChapterWindows[chapter - 1], 18, false, true, true, false, false, 5.0f,
-                                      false, false, 0, -300);
+        OpenDefinedWindow(g_MapChapterWindows[chapter - 1], MAP_CHAPTER_WINDOW_WORDS, WINDOW_PANEL);
     } else {
         m_State = MAP_STATE_ARRIVE;
     }
@@ -355,8 +353,7 @@ void CMapScreen::Arrive()
 void CMapScreen::OpenLevelWindow()
 {
     if (!g_InterfaceManager.FindWindowById(kLevelWindowId)) {
-        CInterfaceWindow* window = g_InterfaceManager.OpenWindow(g_MapLevelWindow, 47, true, true, true, false, false,
-                                                                 5.0f, false, false, 0, -300);
+        CInterfaceWindow* window = OpenDefinedWindow(g_MapLevelWindow, MAP_LEVEL_WINDOW_WORDS, WINDOW_FADE_IN);
         if (window) {
             window->Move(g_MapLevelX[m_TargetLevel] + kLevelWindowDX, g_MapLevelY[m_TargetLevel] + kLevelWindowDY);
             if (CInterfaceElement* menu = g_InterfaceManager.FindElement(IDC_MAP_MENU)) {

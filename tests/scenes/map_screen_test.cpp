@@ -195,8 +195,8 @@ TEST_F(MapScreenTest, ChapterEndOpensItsWindowAndAClickStartsTheBonus)
         ASSERT_EQ(OpenWindows(), 1);
         CInterfaceWindow* window = g_InterfaceManager.m_Windows.back();
         EXPECT_FALSE(window->m_bModal);
-        EXPECT_EQ(window->m_fHomeX, (float)g_MapChapterWindows[c.chapter - 1][1]) << "the chapter's own window";
-        EXPECT_EQ(window->m_fHomeY, (float)g_MapChapterWindows[c.chapter - 1][2]);
+        ASSERT_EQ(window->m_Elements.size(), 2u);
+        EXPECT_EQ(window->m_Elements[1]->m_StringId, g_MapChapterWindows[c.chapter - 1][16]) << "the chapter's text";
 
         // The window takes 0.5 s to come up; a click before that does nothing.
         Step(0.25f, true);
@@ -266,7 +266,8 @@ TEST_F(MapScreenTest, PictureSequenceZoomsSwapsWaitsForAClickAndZoomsBack)
     EXPECT_EQ(m_Map.m_fStateTimer, 1) << "the swapping ends after 2 s";
     EXPECT_EQ(m_Map.m_State, MAP_STATE_PICTURE) << "the click that ends the swapping is not taken";
     ASSERT_EQ(OpenWindows(), 1) << "the caption";
-    EXPECT_EQ(g_InterfaceManager.m_Windows.back()->m_fHomeX, (float)g_MapPictureCaption[1]);
+    ASSERT_EQ(g_InterfaceManager.m_Windows.back()->m_Elements.size(), 2u);
+    EXPECT_EQ(g_InterfaceManager.m_Windows.back()->m_Elements[1]->m_StringId, g_MapPictureCaption[16]);
 
     // The caption stays until a click.
     for (int i = 0; i < 100; ++i)
