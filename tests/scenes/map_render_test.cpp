@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "MapFixture.h"
+#include "graphics/BitmapFont.h"
+#include "graphics/StringTable.h"
 
 namespace map_test {
 namespace {
@@ -240,9 +242,39 @@ TEST_F(MapRenderTest, PictureStatesJoinWithoutAJump)
 }
 
 // Pictures of the map to look at: levels 0, 30 and 99 of a campaign whose levels were won in
-// every mode in turn, with the pawn's glows as the level window opens, and a chapter picture.
+// every mode in turn, with every mode open, the level window at the pawn and its first notes;
+// and a chapter picture with its caption.
 TEST_F(MapRenderTest, MapPicturesForLooking)
 {
+    ASSERT_TRUE(LoadStringTable());
+    const int fontEntries[3][2] = {{10, 9}, {11, 12}, {13, 14}};
+    for (int f = 0; f < 3; ++f) {
+        g_Fonts[f].OnCreateDevice(device);
+        ASSERT_EQ(g_Fonts[f].Load(fontEntries[f][0], fontEntries[f][1], nullptr), 0);
+    }
+    g_InterfaceManager.OnCreateDevice(device);
+    ASSERT_EQ(g_InterfaceManager.LoadSprites(INTERFACE_SPRITE_ENTRY), 0);
+    auto look = [&](const std::string& name) {
+        std::fill_n(device->BackBuffer(), kScreenW * kScreenH, 0xFF000000);
+        g_pSprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
+        DrawBackground();
+        m_Map.Render(kFrame, 0);
+        g_InterfaceManager.Render(0);
+        g_pSprite->End();
+        Save(name, Pixels(device->BackBuffer(), device->BackBuffer() + kScreenW * kScreenH));
+    };
+    // Through the chapter pictures of level 30 and the fade of the windows.
+    auto run = [&](float seconds, bool clickPictures) {
+        for (int i = 0; i < (int)(seconds / kFrame); ++i) {
+            g_bTick500ms = i % 8 == 0;
+            g_InterfaceManager.FrameMove(kFrame, 0);
+            Step(kFrame, clickPictures && m_Map.m_State == MAP_STATE_PICTURE && m_Map.m_fStateTimer >= 1);
+        }
+        g_bTick500ms = 0;
+    };
+
+    for (int i = 0; i < 4; ++i)
+        g_SaveData[SAVE_UNLOCK_MODE0 + i] = 1;
     for (int level : {0, 30, 99}) {
         memset(g_SaveData + SAVE_LEVEL_MODE, 0, sizeof(int32_t) * MAP_LEVELS);
         WinUpTo(level);
@@ -250,24 +282,25 @@ TEST_F(MapRenderTest, MapPicturesForLooking)
         m_Map.LoadSprites(20);
         m_Map.m_PawnLevel = level;
         m_Map.SetLevel(level, false);
-        // Through the chapter pictures of level 30, clicking the caption away.
-        for (int i = 0; i < 200; ++i) {
-            g_bTick500ms = i % 8 == 0;
-            Step(kFrame, m_Map.m_State == MAP_STATE_PICTURE);
-        }
-        g_bTick500ms = 0;
+        run(12, true);
         EXPECT_EQ(m_Map.m_State, MAP_STATE_IDLE);
-        const Pixels frame = Frame(0xFF000000, true);
-        Save("map-level-" + std::to_string(level), frame);
+        look("map-level-" + std::to_string(level));
         CloseWindows();
     }
     m_Map.SetLevel(35, true);
-    m_Map.m_State = MAP_STATE_PICTURE;
-    m_Map.m_fStateTimer = 1;
-    Save("map-picture-35", Frame(0xFF000000, true));
+    run(4.5f, false);
+    ASSERT_EQ(m_Map.m_State, MAP_STATE_PICTURE);
+    look("map-picture-35");
     m_Map.m_State = MAP_STATE_ZOOM_IN;
     m_Map.m_fStateTimer = 0.6f;
-    Save("map-zoom-in-35", Frame(0xFF000000, true));
+    look("map-zoom-in-35");
+
+    CloseWindows();
+    g_InterfaceManager.OnDestroyDevice();
+    for (CBitmapFont& font : g_Fonts)
+        font.OnDestroyDevice();
+    delete g_pStringTable;
+    g_pStringTable = nullptr;
 }
 
 }  // namespace
