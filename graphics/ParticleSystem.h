@@ -46,6 +46,12 @@ public:
         (void)x, (void)y, (void)colour, (void)radius, (void)count;
     }
     void Puff(float x, float y) { (void)x, (void)y; }
+    void Firework(float x, float y) { (void)x, (void)y; }
+    int LoadSprites(int entry)
+    {
+        (void)entry;
+        return 0;
+    }
     // The particles of these layers feel the force from now on; nothing switches it off.
     void SetForce(BYTE layers, float fx, float fy)
     {
