@@ -270,7 +270,10 @@ public:
 
     // Score, combo meter, power wheel and effects.
     void SetScore(float score);
+    // The multiplier of a clearing of that many unlocked tiles: during a combo the next step of
+    // the combo, otherwise 1 while the tiles fill the meter (which starts a combo when full).
     float AddToCombo(int tiles);
+    void StartCombo();
     void ChargePower(int kind, int amount);
     void ResetPowerWheel();
     void AddEffect(int type, float fromX, float fromY, float toX, float toY, int a, int b, int c);

@@ -1,22 +1,9 @@
-// Stand-ins for the parts of the board that are written later: the combo meter, the power
+// Stand-ins for the parts of the board that are written later: the power
 // wheel and the board effects. Each does nothing, or only the bookkeeping that the tile
 // update, the gravity and the level's update rely on, and gives way to the real code.
 
 #include "board/Board.h"
 #include "board/BoardEffect.h"
-
-// Every change of the level score passes here; the score text follows with the HUD.
-void CBoard::SetScore(float score)
-{
-    m_fScore = score;
-}
-
-// No combo meter yet: no clearing is multiplied.
-float CBoard::AddToCombo(int tiles)
-{
-    (void)tiles;
-    return 1.0f;
-}
 
 void CBoard::ChargePower(int kind, int amount)
 {
@@ -34,12 +21,6 @@ void CBoard::ResetPowerWheel()
     m_fLaunchY = 522;
     m_PowerToFire = -1;
     m_PowerState = POWER_STATE_IDLE;
-}
-
-// The meter neither drains nor ends a combo yet.
-void CBoard::UpdateCombo(float elapsed)
-{
-    (void)elapsed;
 }
 
 // No power is charged, so none fires.
