@@ -4,6 +4,7 @@
 
 #include "MapFixture.h"
 #include "interface/WindowDefinitions.h"
+#include "graphics/ParticleSystem.h"
 #include "shell/ScreenFlow.h"
 
 namespace map_test {
@@ -200,10 +201,13 @@ TEST_F(MapScreenTest, ChapterEndOpensItsWindowAndAClickStartsTheBonus)
 
         // The window takes 0.5 s to come up; a click before that does nothing.
         Step(0.25f, true);
+        EXPECT_EQ(g_bTransition, 0);
         Step(0.25f);
         Step(kFrame, true);
         EXPECT_EQ(m_Map.m_State, MAP_STATE_CHAPTER_END);
-        // TRANSITION-CHECK
+        EXPECT_EQ(g_bTransition, 1) << "the click fades to the bonus";
+        EXPECT_EQ(g_nTransitionScreen, SCREEN_BONUS);
+        EXPECT_EQ(g_nTransitionArg, 0);
     }
     g_bTransition = 0;
 }
@@ -354,6 +358,41 @@ TEST_F(MapScreenTest, DecorationsArePlacedOnLoadAndMoveOnTheirPaths)
     EXPECT_EQ(drifter.m_fX, -200);
     EXPECT_GE(drifter.m_fFactor, 1);
     EXPECT_LE(drifter.m_fFactor, 2);
+}
+
+// Two sparks per half-second tick near the six spots, however many frames the half second has.
+TEST_F(MapScreenTest, TwoSparksRisePerHalfSecond)
+{
+    g_ParticleSystem.Clear();
+    m_Map.SetLevel(3, false);
+    for (float frame : {0.04f, 0.01f}) {
+        g_ParticleSystem.Clear();
+        const int frames = (int)(5.2f / frame);  // ten ticks
+        float accum = 0;
+        for (int i = 0; i < frames; ++i) {
+            // The tick as the frame driver raises it.
+            accum += frame;
+            g_bTick500ms = accum >= 0.5f;
+            if (g_bTick500ms)
+                accum -= 0.5f;
+            m_Map.FrameMove(frame, 0);
+        }
+        g_bTick500ms = 0;
+        EXPECT_EQ(g_ParticleSystem.m_Particles.size(), 20u) << "frames of " << frame << " s";
+        for (const CParticle* spark : g_ParticleSystem.m_Particles) {
+            EXPECT_EQ(spark->m_Anim.m_nAnimation, 26);
+            EXPECT_EQ(spark->m_Layer, 0x20);
+            EXPECT_EQ(spark->m_Colour, 0x55FFFFFFu);
+            EXPECT_GE(spark->m_fLife, 2);
+            EXPECT_LE(spark->m_fLife, 2.4f);
+            EXPECT_EQ(spark->m_ay, 0) << "sparks stand still";
+            int nearest = 1 << 30;
+            for (const int* spot : g_MapSparkSpots)
+                nearest = std::min(nearest, std::max(abs((int)spark->m_x - spot[0]), abs((int)spark->m_y - spot[1])));
+            EXPECT_LE(nearest, 20);
+        }
+    }
+    g_ParticleSystem.Clear();
 }
 
 // A failed sprite file load leaves everything as it was.
