@@ -1,66 +1,54 @@
-// The map entered and left many times holds its memory: the chapter pictures, the level
-// window and the scratch animations of the drawing are all given back.
+// The map entered and left two hundred times in a headless run of the game holds its memory:
+// the chapter pictures, the level window and the drawing's scratch animations are all given
+// back, whether the player leaves during the pictures or after the level window opened.
 
-#include <fstream>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
-#include "MapFixture.h"
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
 
 namespace map_test {
 namespace {
 
-// Resident size of this process in bytes.
-long ResidentBytes()
+TEST(MapMemory, EnteredAndLeftTwoHundredTimesHoldsItsMemory)
 {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
+    // A program folder of its own: the visiting program beside the built data.
+    testing_support::TempDir dir;
+    const fs::path game = QUILLMOOR_GAME_DIR;
+    for (const char* item : {"Resources", "Publishers", "logodata"})
+        fs::create_directory_symlink(game / item, dir.Path() / item);
+    fs::copy_file(QUILLMOOR_PROGRAM_map_visits, dir.Path() / "map_visits");
+    testing_support::WriteFileBytes(dir.File("play.url"), "[InternetShortcut]\r\nURL=file:///nowhere\r\n");
+    fs::create_directories(dir.Path() / "share" / "Quillmoor");
+    fs::create_directory(dir.Path() / "run");
+    fs::permissions(dir.Path() / "run", fs::perms::owner_all, fs::perm_options::replace);
+    // Windowed: effects 1.0, music 0.6, custom cursor 1, full screen 0, extra effects 1.
+    testing_support::WriteFileBytes(dir.File("share/Quillmoor/settings.dat"),
+                                    std::string("\x00\x00\x80\x3f\x9a\x99\x19\x3f\x01\x00\x01", 11));
 
-class MapMemoryTest : public MapTest
-{
-protected:
-    // One visit of the map as the player makes it: entered after a won level, through the
-    // chapter pictures (clicked away, or left while they show) or the chapter end, up to the
-    // open level window, drawn as it goes; then left, its windows closed and removed.
-    void Visit(int level, bool leaveAtPictures)
-    {
-        g_SaveData[SAVE_LEVEL] = level;
-        m_Map.SetLevel(level, true);
-        for (int frame = 0; frame < 160 && m_Map.m_State != MAP_STATE_IDLE; ++frame) {
-            g_bTick500ms = frame % 8 == 0;
-            g_InterfaceManager.FrameMove(kFrame, 0);
-            if (leaveAtPictures && m_Map.m_State == MAP_STATE_PICTURE)
-                break;
-            Step(kFrame, m_Map.m_State == MAP_STATE_PICTURE || m_Map.m_State == MAP_STATE_CHAPTER_END);
-            if (m_Map.m_State == MAP_STATE_CHAPTER_END && m_Map.m_fStateTimer >= 1)
-                break;
-            if (frame % 8 == 0)
-                Frame();
-        }
-        g_bTick500ms = 0;
-        g_InterfaceManager.CloseAll(false);
-        g_InterfaceManager.FrameMove(kFrame, 0);
-    }
-};
+    const testing_support::ProcessResult run = testing_support::RunProgram(
+        dir.File("map_visits"), {"200"},
+        {{"XDG_DATA_HOME", dir.File("share")}, {"XDG_RUNTIME_DIR", dir.File("run")}, {"QUILLMOOR_OPENER", "/bin/true"},
+         {"SDL_AUDIODRIVER", "dummy"}},
+        dir.Path().string(), 600);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
 
-TEST_F(MapMemoryTest, EnteredAndLeftTwoHundredTimesHoldsItsMemory)
-{
-    // Picture levels, chapter ends, and plain levels in turn; every third visit leaves while
-    // the pictures show. The 10th and the 200th visits are alike (level 5, clicked through).
-    const int levels[] = {5, 10, 25, 31, 45, 50, 70, 75, 88, 99};
-    long tenth = 0;
-    for (int visit = 1; visit <= 200; ++visit) {
-        Visit(levels[visit % 10], visit % 3 == 0);
-        if (visit == 10)
-            tenth = ResidentBytes();
-    }
-    const long last = ResidentBytes();
-    EXPECT_TRUE(g_InterfaceManager.m_Windows.empty());
-    EXPECT_LT(last - tenth, 1L << 20) << "resident size after the 10th visit " << tenth << " bytes, after the 200th "
-                                      << last;
-    printf("resident size after the 10th visit: %ld KiB, after the 200th: %ld KiB\n", tenth / 1024, last / 1024);
+    std::map<int, long> resident;
+    const std::regex line(R"(@ visit (\d+) resident (\d+))");
+    for (std::sregex_iterator it(run.output.begin(), run.output.end(), line), end; it != end; ++it)
+        resident[std::stoi((*it)[1])] = std::stol((*it)[2]);
+    ASSERT_EQ(resident.size(), 200u) << run.output.substr(0, 2000);
+    // The 10th and the 200th visits are alike: the last level, left while the pawn waits.
+    const long tenth = resident[10], last = resident[200];
+    EXPECT_LT(last - tenth, 1024) << "resident size after the 10th visit " << tenth << " KiB, after the 200th "
+                                  << last << " KiB";
+    printf("resident size after the 10th visit: %ld KiB, after the 200th: %ld KiB\n", tenth, last);
 }
 
 }  // namespace
