@@ -8,15 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "graphics/PackFile.h"
 #include "interface/InterfaceManager.h"
-#include "platform/D3D9.h"
-#include "platform/D3DX9.h"
-#include "platform/RasterImage.h"
+#include "ScreenDevice.h"
 #include "platform/Text.h"
 #include "scenes/MapScreen.h"
 #include "shell/DeviceLayer.h"
@@ -26,7 +23,7 @@
 
 namespace map_test {
 
-constexpr int kScreenW = 800, kScreenH = 600;
+constexpr int kScreenW = testing_support::ScreenDevice::kWidth, kScreenH = testing_support::ScreenDevice::kHeight;
 using Pixels = std::vector<uint32_t>;
 
 // Frames of 1/16 s add up to whole seconds exactly.
@@ -37,16 +34,6 @@ inline std::filesystem::path OutputDir()
     std::filesystem::path dir = std::filesystem::path(QUILLMOOR_BINARY_DIR) / "map-render";
     std::filesystem::create_directories(dir);
     return dir;
-}
-
-inline bool WritePng(const std::filesystem::path& path, const Pixels& pixels, int w, int h)
-{
-    std::vector<uint8_t> png;
-    if (!plat::image::EncodePng(pixels.data(), w, h, false, png))
-        return false;
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), (std::streamsize)png.size());
-    return bool(out);
 }
 
 class MapTest : public ::testing::Test
@@ -64,19 +51,8 @@ protected:
         g_bTick500ms = 0;
         srand(1);
 
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = kScreenW;
-        pp.BackBufferHeight = kScreenH;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device), D3D_OK);
-        savedSprite = g_pSprite;
-        ASSERT_EQ(D3DXCreateSprite(device, &g_pSprite), D3D_OK);
-        D3DXMatrixIdentity(&g_matIdentity);
-        D3DXMatrixOrthoOffCenterLH(&g_matProjection, 0.5f, 800.5f, 600.5f, 0.5f, 0.0f, 1.0f);
-        SetScreenProjection(device);
-        device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-        device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-
+        ASSERT_TRUE(screen.Create());
+        device = screen.device;
         m_Map.OnCreateDevice(device);
         ASSERT_EQ(m_Map.LoadSprites(20), 0) << "the map sprite file of the built media pack";
     }
@@ -86,13 +62,6 @@ protected:
         m_Map.OnDestroyDevice();
         if (m_pBackground)
             m_pBackground->Release();
-        if (g_pSprite)
-            g_pSprite->Release();
-        g_pSprite = savedSprite;
-        if (device)
-            device->Release();
-        if (d3d)
-            d3d->Release();
         g_szProgramFolder[0] = 0;
         g_nLeftButton = g_nRightButton = MOUSE_UP;
     }
@@ -138,13 +107,13 @@ protected:
     // The map over a plain colour, or over its background picture.
     Pixels Frame(uint32_t background = 0xFF000000, bool picture = false)
     {
-        std::fill_n(device->BackBuffer(), kScreenW * kScreenH, background);
+        screen.Clear(background);
         EXPECT_EQ(g_pSprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE), D3D_OK);
         if (picture)
             DrawBackground();
         m_Map.Render(kFrame, 0);
         EXPECT_EQ(g_pSprite->End(), D3D_OK);
-        return Pixels(device->BackBuffer(), device->BackBuffer() + kScreenW * kScreenH);
+        return screen.Pixels();
     }
 
     // The map's background picture, media entry 5, over the whole screen.
@@ -162,14 +131,13 @@ protected:
         g_pSprite->Draw(m_pBackground, nullptr, nullptr, nullptr, 0xFFFFFFFF);
     }
 
-    void Save(const std::string& name, const Pixels& screen)
+    void Save(const std::string& name, const Pixels& frame)
     {
-        EXPECT_TRUE(WritePng(OutputDir() / (name + ".png"), screen, kScreenW, kScreenH));
+        EXPECT_TRUE(testing_support::ScreenDevice::SavePng(OutputDir() / (name + ".png"), frame));
     }
 
-    IDirect3D9* d3d = nullptr;
+    testing_support::ScreenDevice screen;
     IDirect3DDevice9* device = nullptr;
-    ID3DXSprite* savedSprite = nullptr;
     IDirect3DTexture9* m_pBackground = nullptr;
     CMapScreen m_Map;
 };
