@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "BoardLayout.h"
+#include "ScreenDevice.h"
 #include "board/Board.h"
 #include "graphics/Helpers.h"
 #include "platform/D3D9.h"
@@ -97,24 +98,8 @@ protected:
     void SetUp() override
     {
         BoardTest::SetUp();
-        const std::wstring folder = plat::WideFromUtf8(std::string(QUILLMOOR_GAME_DIR) + "/");
-        swprintf(g_szProgramFolder, MAX_PATH, L"%ls", folder.c_str());
-
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = kScreenW;
-        pp.BackBufferHeight = kScreenH;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device), D3D_OK);
-        savedSprite = g_pSprite;
-        ASSERT_EQ(D3DXCreateSprite(device, &g_pSprite), D3D_OK);
-        // The game's own device set-up: the logical screen, linear filtering, mirroring.
-        D3DXMatrixIdentity(&g_matIdentity);
-        D3DXMatrixOrthoOffCenterLH(&g_matProjection, 0.5f, 800.5f, 600.5f, 0.5f, 0.0f, 1.0f);
-        SetScreenProjection(device);
-        device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-        device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-        device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_MIRROR);
-        device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_MIRROR);
+        ASSERT_TRUE(screen.Create(QUILLMOOR_GAME_DIR));
+        device = screen.device;
 
         m_Board.OnCreateDevice(device);
         ASSERT_EQ(m_Board.LoadSprites(18), 0) << "the board sprite file of the built media pack";
@@ -129,13 +114,7 @@ protected:
     {
         m_Board.ClearBoard();
         m_Board.OnDestroyDevice();
-        if (g_pSprite)
-            g_pSprite->Release();
-        g_pSprite = savedSprite;
-        if (device)
-            device->Release();
-        if (d3d)
-            d3d->Release();
+        screen.Release();
         g_bHighDetail = savedHighDetail;
         g_fTick1sAccum = savedTick;
         g_EndScanRow = 0;
@@ -205,9 +184,8 @@ protected:
                             << firstY << "); the frame drawn is " << (OutputDir() / (name + ".png"));
     }
 
-    IDirect3D9* d3d = nullptr;
+    testing_support::ScreenDevice screen;
     IDirect3DDevice9* device = nullptr;
-    ID3DXSprite* savedSprite = nullptr;
     unsigned char savedHighDetail = 1;
     float savedTick = 0;
 };
