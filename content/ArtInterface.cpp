@@ -839,14 +839,16 @@ SheetResult BuildInterfaceSheet()
     s.Animation(10, {s.Centred(big, OwlFrame(1.0), 260), s.Centred(big, OwlFrame(0.5), 6),
                      s.Centred(big, OwlFrame(0.0), 10), s.Centred(big, OwlFrame(0.5), 6),
                      s.Centred(big, OwlFrame(1.0), 120), s.Centred(big, OwlFrame(0.0), 8)});
-    // 11, 12: lanterns on brackets, peeking from behind a title or a panel's corner.
+    // 11, 12: lanterns on brackets, peeking from behind a title or a panel's corner. The
+    // upgrade screen hangs them 80 px below the screen's top edge, so no more art lies above
+    // the origin.
     {
         std::vector<int> left, right;
         const double flicker[6] = {0.0, 0.5, 1.0, 0.6, 0.2, 0.8};
         for (double f : flicker)
         {
-            left.push_back(s.Frame(big, BracketLantern(true, f), 32, 92, 9));
-            right.push_back(s.Frame(big, BracketLantern(false, f), 32, 92, 9));
+            left.push_back(s.Frame(big, BracketLantern(true, f), 32, 80, 9));
+            right.push_back(s.Frame(big, BracketLantern(false, f), 32, 80, 9));
         }
         s.Animation(11, left);
         s.Animation(12, right);

@@ -61,35 +61,48 @@ CRect4 FrameSize(CSpriteFile* sprites, int animation, int frame)
     return anim.GetFrameRect(sprites);
 }
 
-// Caps and height of a button from animation 0.
-void ButtonParts(CInterfaceElement* e, CSpriteFile* sprites)
+// The first and last parts of an element (caps or arrows) from two frames of an animation.
+void EndParts(CInterfaceElement* e, CSpriteFile* sprites, int animation, int firstFrame, int lastFrame)
 {
-    const CRect4 left = FrameSize(sprites, IANIM_BUTTON, 0), right = FrameSize(sprites, IANIM_BUTTON, 2);
-    e->m_Height = FrameSize(sprites, IANIM_BUTTON, 1).h;
-    e->m_LeftWidth = left.w;
-    e->m_LeftHeight = left.h;
-    e->m_RightWidth = right.w;
-    e->m_RightHeight = right.h;
+    const CRect4 first = FrameSize(sprites, animation, firstFrame), last = FrameSize(sprites, animation, lastFrame);
+    e->m_LeftWidth = first.w;
+    e->m_LeftHeight = first.h;
+    e->m_RightWidth = last.w;
+    e->m_RightHeight = last.h;
 }
 
-// Arrows, thumb and width of a scroll bar from animation 1, and its range. A bar too short for
-// its thumb has nowhere to go: its range is 0 and it takes no input.
-void ScrollBarParts(CInterfaceElement* e, CSpriteFile* sprites)
+void Thumb(CInterfaceElement* e, CSpriteFile* sprites, int animation)
 {
-    const CRect4 thumb = FrameSize(sprites, IANIM_SCROLLBAR, 7);
-    const CRect4 up = FrameSize(sprites, IANIM_SCROLLBAR, 0), down = FrameSize(sprites, IANIM_SCROLLBAR, 4);
+    const CRect4 thumb = FrameSize(sprites, animation, 7);
     e->m_ThumbWidth = thumb.w;
     e->m_ThumbHeight = thumb.h;
-    e->m_Width = thumb.w;
-    e->m_LeftWidth = up.w;
-    e->m_LeftHeight = up.h;
-    e->m_RightWidth = down.w;
-    e->m_RightHeight = down.h;
-    e->m_Maximum = e->m_Height - thumb.h - up.h - down.h;
+}
+
+// A slider or scroll bar without room for its thumb has nowhere to go: its range is 0 and it
+// takes no input.
+void SetRange(CInterfaceElement* e, int range)
+{
+    e->m_Maximum = range;
     if (e->m_Maximum < 1) {
         e->m_Maximum = 0;
         e->m_bDisabled = 1;
     }
+}
+
+// Caps and height of a button from animation 0.
+void ButtonParts(CInterfaceElement* e, CSpriteFile* sprites)
+{
+    e->m_Height = FrameSize(sprites, IANIM_BUTTON, 1).h;
+    EndParts(e, sprites, IANIM_BUTTON, 0, 2);
+}
+
+// Arrows, thumb and width of a scroll bar from animation 1, and its range.
+void ScrollBarParts(CInterfaceElement* e, CSpriteFile* sprites)
+{
+    Thumb(e, sprites, IANIM_SCROLLBAR);
+    EndParts(e, sprites, IANIM_SCROLLBAR, 0, 4);
+    e->m_Width = e->m_ThumbWidth;
+    SetRange(e, e->m_Height - e->m_ThumbHeight - e->m_LeftHeight - e->m_RightHeight);
 }
 
 void SetTextRect(CInterfaceElement* e)
@@ -214,26 +227,15 @@ int BuildElement(CInterfaceWindow* window, const CDefinitionReader& def, int i, 
             e->m_Height = WrappedHeight(e->m_Font, e->m_StringId, e->m_X, e->m_Y, e->m_Width);
         SetTextRect(e);
         break;
-    case ELEM_SLIDER: {
+    case ELEM_SLIDER:
         if (width == -1)
             e->m_Width = 100;
-        const CRect4 thumb = FrameSize(sprites, IANIM_SLIDER, 7);
-        const CRect4 left = FrameSize(sprites, IANIM_SLIDER, 0), right = FrameSize(sprites, IANIM_SLIDER, 4);
-        e->m_ThumbWidth = thumb.w;
-        e->m_ThumbHeight = thumb.h;
+        Thumb(e, sprites, IANIM_SLIDER);
         e->m_Height = FrameSize(sprites, IANIM_SLIDER, 3).h;
-        e->m_LeftWidth = left.w;
-        e->m_LeftHeight = left.h;
-        e->m_RightWidth = right.w;
-        e->m_RightHeight = right.h;
-        e->m_Maximum = e->m_Width - left.w - right.w - thumb.w;
+        EndParts(e, sprites, IANIM_SLIDER, 0, 4);
         // As for a scroll bar: a slider without room for its thumb takes no input.
-        if (e->m_Maximum < 1) {
-            e->m_Maximum = 0;
-            e->m_bDisabled = 1;
-        }
+        SetRange(e, e->m_Width - e->m_LeftWidth - e->m_RightWidth - e->m_ThumbWidth);
         break;
-    }
     case ELEM_TEXTBOX:
     case ELEM_MESSAGE_TEXT:
         e->m_Font = FontIndex(extra(0));
@@ -242,12 +244,8 @@ int BuildElement(CInterfaceWindow* window, const CDefinitionReader& def, int i, 
     case ELEM_NAMEBOX: {
         if (width == -1)
             e->m_Width = 64;
-        const CRect4 left = FrameSize(sprites, IANIM_NAMEBOX, 0), right = FrameSize(sprites, IANIM_NAMEBOX, 2);
         e->m_Height = FrameSize(sprites, IANIM_NAMEBOX, 1).h;
-        e->m_LeftWidth = left.w;
-        e->m_LeftHeight = left.h;
-        e->m_RightWidth = right.w;
-        e->m_RightHeight = right.h;
+        EndParts(e, sprites, IANIM_NAMEBOX, 0, 2);
         e->m_pText = new WCHAR[NAMEBOX_MAX_CHARS + 1]();
         e->m_pGlyphs = new WORD[NAMEBOX_MAX_CHARS + 1];
         std::fill_n(e->m_pGlyphs, NAMEBOX_MAX_CHARS + 1, GLYPH_SPACE);
