@@ -245,9 +245,15 @@ static void Hold(CInterfaceElement* e, float elapsed, int dx, int dy, int window
         const int d = vertical ? dy : dx;
         const int mouse = vertical ? g_nMouseY : g_nMouseX;
         const int middle = vertical ? thumbY + e->m_ThumbHeight / 2 : thumbX + e->m_ThumbWidth / 2;
-        // The thumb moves with the mouse only once the mouse has reached its middle, so that
-        // it never runs ahead of the mouse.
-        if (((d > 0 && mouse >= middle) || (d < 0 && mouse <= middle)) && e->StepSlider(d)) {
+        // The thumb moves with the mouse once the mouse has reached its middle, and never
+        // further than the mouse: coming back from past the end of the track, the mouse takes
+        // the thumb along from where it meets it.
+        int step = 0;
+        if (d > 0 && mouse >= middle)
+            step = d < mouse - middle ? d : mouse - middle;
+        else if (d < 0 && mouse <= middle)
+            step = d > mouse - middle ? d : mouse - middle;
+        if (e->StepSlider(step)) {
             if (vertical)
                 ScrollLinked(e, true, false, windowId);
             else
