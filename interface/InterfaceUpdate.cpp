@@ -6,8 +6,6 @@
 // that can change the stack (a click, a check, an upgrade, a leave), so nothing it still
 // touches has gone.
 
-#include <cmath>
-
 #include "graphics/BitmapFont.h"
 #include "graphics/Helpers.h"
 #include "graphics/StringTable.h"
@@ -31,9 +29,6 @@ static float g_fRepeatTimer = 0;
 // position of the previous 25-ms tick; the two are unrelated.
 static int g_nDragPrevX = 0;
 static int g_nDragPrevY = 0;
-
-static const int kBackspaceKey = 8;
-static const int kEnterKey = 13;
 
 static int SendEvent(GUIEventKind kind, int controlId, int windowId, int value)
 {
@@ -284,7 +279,7 @@ static void ShowElementHelp(CInterfaceManager* ui, const CInterfaceElement* e)
     }
     const int index = e->m_HelpIndex >= 0 && e->m_HelpIndex < HELP_ENTRIES ? e->m_HelpIndex : -1;
     const int stringId = index >= 0 ? g_HelpTable[index][0] : -1;
-    ui->ShowHelpText(index, stringId, -1, g_nMouseY < 300 ? 450 : 20, 450, -1);
+    ui->ShowHelpText(index, stringId, -1, g_nMouseY > 300 ? 20 : 450, 450, -1);
 }
 
 static void Approach(float& value, float delta, float bound)
@@ -448,20 +443,20 @@ void CInterfaceManager::OnChar(WCHAR character)
 
 void CInterfaceManager::OnKey(int key)
 {
-    if (!AcceptsInput(this) || (key != kBackspaceKey && key != kEnterKey))
+    if (!AcceptsInput(this) || (key != VK_BACK && key != VK_RETURN))
         return;
     bool nameBox = false;
     for (CInterfaceElement* e : m_pTopWindow->m_Elements) {
         if (e->m_Type != ELEM_NAMEBOX)
             continue;
         nameBox = true;
-        if (key == kBackspaceKey && e->m_GlyphCount > 0 && e->m_pText && e->m_pGlyphs) {
+        if (key == VK_BACK && e->m_GlyphCount > 0 && e->m_pText && e->m_pGlyphs) {
             --e->m_GlyphCount;
             e->m_pText[e->m_GlyphCount] = 0;
             e->m_pGlyphs[e->m_GlyphCount] = GLYPH_SPACE;
         }
     }
     // One Enter, one event, however many boxes the window holds.
-    if (key == kEnterKey && nameBox)
+    if (key == VK_RETURN && nameBox)
         SendEvent(GUI_CLICK, IDC_NAME_OK, m_pTopWindow->m_Id, 0);
 }

@@ -477,6 +477,19 @@ TEST_F(SpriteFiles, TheInterfaceButtonFitsItsRowAndThePanelCornersReachPastTheEd
     }
 }
 
+TEST_F(SpriteFiles, TheScrollBarsArrowsAndThumbAreAsWideAsTheBar)
+{
+    // The bar is as wide as its thumb and draws its arrows and thumb from its left edge.
+    CSpriteFile ui;
+    ASSERT_TRUE(LoadSprites(ui, 4));
+    const int width = BoxOf(ui, 1, 7).rect.w;
+    for (int f : {0, 1, 2, 4, 5, 6, 7, 8, 9})
+    {
+        EXPECT_EQ(BoxOf(ui, 1, f).rect.w, width) << "frame " << f;
+        EXPECT_EQ(BoxOf(ui, 1, f).rect.x, 0) << "frame " << f;
+    }
+}
+
 // ---- fonts and texts ----------------------------------------------------------------------
 
 using Fonts = DeviceFixture;

@@ -94,6 +94,9 @@ protected:
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         const std::wstring folder = plat::WideFromUtf8(std::string(QUILLMOOR_GAME_DIR) + "/");
         swprintf(g_szProgramFolder, MAX_PATH, L"%ls", folder.c_str());
+        // The error log goes to a folder of this test's own.
+        const std::wstring user = plat::WideFromUtf8(m_Dir.Path().string() + "/");
+        swprintf(g_szUserFolder, MAX_PATH, L"%ls", user.c_str());
 
         InitGlobals();
         g_nGameScreen = kInterfaceOnly;
@@ -139,6 +142,7 @@ protected:
         delete g_pStringTable;
         g_pStringTable = m_pSavedTable;
         g_szProgramFolder[0] = 0;
+        g_szUserFolder[0] = 0;
         g_nGameScreen = SCREEN_SPLASH;
         s_self = nullptr;
     }

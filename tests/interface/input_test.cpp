@@ -39,23 +39,32 @@ using InterfaceInput = HeadlessInterface;
 
 TEST_F(InterfaceInput, AClickIsSentOnTheFrameAfterThePressIsSeen)
 {
-    Open(kWideButton);
+    std::vector<int> def = kWideButton;
+    def.back() = 0;  // the play button's help
+    Open(def);
     MoveTo(2, 600, 310);
     Press(5, 600, 310);
     Release(9, 600, 310);
-    std::vector<int> buttonStates;
-    afterUpdate = [&](int) { buttonStates.push_back(g_nLeftButton); };
+    std::vector<int> buttonStates(15), helpKeys(15);
+    afterUpdate = [&](int frame) {
+        buttonStates[static_cast<size_t>(frame)] = g_nLeftButton;
+        helpKeys[static_cast<size_t>(frame)] = g_InterfaceManager.m_HelpKey;
+    };
     Run(14);
 
     // Frame 5 takes the press and ends with it seen as pressed; frame 6 acts on it.
-    EXPECT_EQ(buttonStates[4], MOUSE_PRESSED);
+    EXPECT_EQ(buttonStates[5], MOUSE_PRESSED);
     const std::vector<SentEvent> clicks = EventsOf(GUI_CLICK);
     ASSERT_EQ(clicks.size(), 1u) << "one click, none at the release";
     EXPECT_EQ(clicks[0].frame, 6);
     EXPECT_EQ(clicks[0].control, IDC_PLAY);
     EXPECT_EQ(clicks[0].window, 30);
-    // The click put the help away; the button shows it again on the next frame with the button up.
-    EXPECT_EQ(g_InterfaceManager.m_HelpKey, -1) << "the button carries no help";
+    // The hover asked for the help, the click put it away, and the first frame with the
+    // button up again (the release is seen at the end of frame 10) asks for it again.
+    EXPECT_EQ(helpKeys[3], 0);
+    EXPECT_EQ(helpKeys[6], -1);
+    EXPECT_EQ(helpKeys[10], -1);
+    EXPECT_EQ(helpKeys[11], 0);
 }
 
 TEST_F(InterfaceInput, AFadingWindowTakesNoInputWhileASlidingOneDoes)

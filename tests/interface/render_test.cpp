@@ -430,6 +430,38 @@ Box HelpFrameBox(const RECT& r, int wobble)
     return Box{topLeft.left, topLeft.top, bottomRight.right, bottomRight.bottom};
 }
 
+TEST_F(InterfaceRender, ARequestWithTheKeyInForceChangesNothingAndANewOneStartsOver)
+{
+    CInterfaceManager& ui = g_InterfaceManager;
+    ASSERT_GT(ui.ShowHelpText(4, 109, -1, 210, 460, 80), 0);
+    for (int i = 0; i < 10; ++i) {
+        ui.MoveHelp(kFrameTime);
+        EXPECT_EQ(ui.ShowHelpText(4, 109, -1, 210, 460, 80), 0) << "asked again every frame";
+    }
+    EXPECT_NEAR(ui.m_fHelpAlpha, 0.8f, 1e-4);
+    EXPECT_NEAR(ui.m_fHelpWobble, 15 - 10 * 20 * kFrameTime, 1e-4);
+    // The next button's text replaces it at once, fading in from nothing.
+    ui.ShowHelp(5);
+    EXPECT_EQ(ui.m_HelpShownKey, 5);
+    EXPECT_EQ(ui.m_fHelpAlpha, 0);
+    EXPECT_EQ(ui.m_fHelpWobble, 15);
+    // Released: the text stays while it fades out, a quarter of a second.
+    ui.ShowHelp(-1);
+    ui.m_fHelpAlpha = 1;
+    for (int i = 0; i < 12; ++i)
+        ui.MoveHelp(kFrameTime);
+    EXPECT_EQ(ui.m_HelpShownKey, 5);
+    ui.MoveHelp(kFrameTime);
+    EXPECT_EQ(ui.m_HelpShownKey, -1);
+    EXPECT_EQ(ui.m_fHelpAlpha, 0);
+    // HideHelp: gone at once.
+    ui.ShowHelp(2);
+    ui.MoveHelp(kFrameTime);
+    ui.HideHelp();
+    EXPECT_EQ(ui.m_HelpKey, -1);
+    EXPECT_EQ(ui.m_fHelpAlpha, 0);
+}
+
 TEST_F(InterfaceRender, TheHelpBoxOfTheMenusFirstEntryIsCentredAndSettles)
 {
     g_InterfaceManager.ShowHelp(0);
