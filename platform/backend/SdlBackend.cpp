@@ -88,27 +88,8 @@ public:
     {
         if (m_window)
             return true;
-        if (!m_videoReady) {
-            SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-            SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-                error = SDL_GetError();
-                return false;
-            }
-            // SDL falls back to drivers without any screen when no display is there; only a
-            // driver that the user asked for by name may be one of those.
-            const char* driver = SDL_GetCurrentVideoDriver();
-            const char* asked = std::getenv("SDL_VIDEODRIVER");
-            bool screenless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
-                                         std::strcmp(driver, "evdev") == 0);
-            if (screenless && !(asked && *asked)) {
-                SDL_QuitSubSystem(SDL_INIT_VIDEO);
-                error = "no display is available";
-                return false;
-            }
-            m_videoReady = true;
-        }
+        if (!StartVideo(error))
+            return false;
         int displays = SDL_GetNumVideoDisplays();
         int display = desc.display >= 0 && desc.display < displays ? desc.display : 0;
         int x = desc.x >= 0 ? desc.x : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
@@ -277,8 +258,12 @@ public:
     void MessageBox(const std::string& caption, const std::string& text, bool error) override
     {
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-        // Without a display there is nothing to show the box on: standard error is the report.
-        if (m_videoReady && !std::getenv("QUILLMOOR_NO_MESSAGE_BOXES"))
+        if (std::getenv("QUILLMOOR_NO_MESSAGE_BOXES"))
+            return;
+        // A box can come before the window: video is brought up for it whenever a display is
+        // there. Without one, standard error is the report.
+        std::string ignored;
+        if (StartVideo(ignored))
             SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, caption.c_str(),
                                      text.c_str(), m_window);
     }
@@ -346,6 +331,33 @@ public:
     }
 
 private:
+    // Brings up SDL's video for a window or a message box. SDL falls back to drivers without any
+    // screen when no display is there; only a driver that the user asked for by name may be one
+    // of those.
+    bool StartVideo(std::string& error)
+    {
+        if (m_videoReady)
+            return true;
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        bool screenless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                                     std::strcmp(driver, "evdev") == 0);
+        if (screenless && !(asked && *asked)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            error = "no display is available";
+            return false;
+        }
+        m_videoReady = true;
+        return true;
+    }
+
     static void AudioTrampoline(void* user, Uint8* stream, int bytes)
     {
         auto* self = static_cast<SdlBackend*>(user);
