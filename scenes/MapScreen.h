@@ -26,8 +26,20 @@ public:
         (void)time;
     }
 
+    int LoadSprites(int entry)
+    {
+        (void)entry;
+        return 0;
+    }
+    void SetLevel(int level, bool advance)
+    {
+        (void)level;
+        (void)advance;
+    }
+
     IDirect3DDevice9* m_pDevice = nullptr;
     CSpriteFile m_Sprites;
+    int m_State = 0;
 };
 
 extern CMapScreen g_MapScreen;
