@@ -141,7 +141,8 @@ TEST_F(BackLevel, WithoutSwayAGridShowsItsPictureUndistorted)
             picture.Draw(&g_Back.m_Sprites);
         });
         Save("level-backgrounds", "grid-" + std::to_string(c.state) + "-still", meshed);
-        // Texels sampled half a texel apart: the same picture, within a few steps of colour.
+        // The same picture, pixel for pixel (within two steps of colour for the rounding of the
+        // texture coordinates).
         int drawn = 0, far = 0;
         long total = 0;
         for (int y = 0; y < kScreenH; ++y)
@@ -158,11 +159,11 @@ TEST_F(BackLevel, WithoutSwayAGridShowsItsPictureUndistorted)
                     worst = std::max(worst, d);
                     total += d;
                 }
-                far += worst > 12;
+                far += worst > 2;
             }
         EXPECT_GT(drawn, 5000) << c.state;
-        EXPECT_LT(far, drawn / 100) << c.state;
-        EXPECT_LT(static_cast<double>(total) / (3.0 * drawn), 2.0) << c.state;
+        EXPECT_EQ(far, 0) << c.state;
+        EXPECT_LT(static_cast<double>(total) / (3.0 * drawn), 0.1) << c.state;
         // Swaying, the same mesh bends the picture.
         Pixels swaying = Frame([&] {
             g_pSprite->Flush();

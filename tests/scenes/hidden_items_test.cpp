@@ -230,7 +230,7 @@ TEST_F(HiddenItems, EveryItemOfTheDefaultContentShowsWhereItIsClicked)
             EXPECT_GE(g_Back.OnHiddenItemsClick(x, y), 0) << "state " << state << " item " << i;
             EXPECT_EQ(g_bItemFound[i], 1) << "state " << state << " item " << i;
         }
-        std::memset(g_bItemFound, 0, sizeof g_bItemFound);
+        g_Back.ResetHiddenItems();
         g_ParticleSystem.Clear();
         Save("hidden-items", "items-" + std::to_string(state - BACK1 + 1), Frame([] { g_Back.Render(1.5f); }));
     }
