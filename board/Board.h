@@ -299,6 +299,16 @@ public:
     void UpdatePowerWheel(float elapsed);
     // Drops a requested or running power.
     void CancelPower();
+    // Random idle tiles for the powers' targets, with their index in m_Tiles; null and -1 when
+    // no tile qualifies. Away from a tile: outside its row and column (any idle tile for a
+    // negative reference). Of a kind: stones too once the lightning is at its top level. Not of
+    // a kind: stones included.
+    CTile* PickTileAwayFrom(int32_t* index, int32_t reference);
+    CTile* PickTileOfKind(int32_t* index, int32_t kind);
+    CTile* PickTileNotOfKind(int32_t* index, int32_t kind);
+    // The power wheel in the lower left, inside the sprite batch; with no powers it stands
+    // still and shows an empty centre.
+    void RenderPowerWheel(float time, float alpha, bool noPowers);
 
     // The level screen's frame: clock, shake, effects, the state's work, the particle force
     // and the help hot spots. elapsed is at most 0.04 s.
@@ -456,6 +466,12 @@ private:
     // The queue and the new rows.
     CTile* DeliverQueuedCell(int col, int row, int dy);
     void ChallengeLevelStep();
+
+    // The power wheel's launch of the chosen power, and the hits of its shots.
+    void FirePower();
+    void EndPower();
+    void HitCell(int col, int row, int state);
+    CTile* PickTile(int32_t* index, int32_t reference, int32_t kind, int rule);
 
     // The blocks of the play states.
     void UpdateShake(float elapsed);

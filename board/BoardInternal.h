@@ -4,6 +4,7 @@
 #include "board/Board.h"
 #include "graphics/SpriteAnim.h"
 #include "platform/Windows.h"
+#include "shell/SaveGame.h"
 #include "sound/SoundManager.h"
 
 inline void ReportBoardEvent(int event, int id)
@@ -43,6 +44,12 @@ inline void StopBoardSound(int id)
     ReportBoardEvent(BOARD_EVENT_SOUND_STOP, id);
     if (g_pSoundManager)
         g_pSoundManager->Stop(id);
+}
+
+// The upgrade level of a power: 0 locked, 1 to 4 bought.
+inline int PowerLevel(int power)
+{
+    return g_SaveData[SAVE_POWER_LEVEL + power];
 }
 
 // A value random from a to b: a + (b - a) * r / 32767 with a fresh rand() value r.

@@ -129,15 +129,7 @@ void CBoard::SetupCommon(float timeLimit)
     SetCellWaves();
     m_fWaveTimer = 30;
 
-    m_Charge = 0;
-    m_ChosenPower = -1;
-    m_PrevPower = -1;
-    m_fWheelFlash = 0;
-    m_fChargeShown = 0;
-    m_fLaunchX = 78;
-    m_fLaunchY = 522;
-    m_PowerToFire = -1;
-    m_PowerState = POWER_STATE_IDLE;
+    ResetPowerWheel();
 
     // Layer 2, the debris of removed tiles, feels the mouse's movement (set every frame).
     g_ParticleSystem.SetForce(2, 0, 0);

@@ -19,8 +19,14 @@
 #include "platform/D3DX9.h"
 #include "platform/RasterImage.h"
 #include "platform/Text.h"
+#include "TestSupport.h"
+#include "graphics/BitmapFont.h"
+#include "graphics/ParticleSystem.h"
+#include "graphics/StringTable.h"
+#include "interface/InterfaceManager.h"
 #include "shell/DeviceLayer.h"
 #include "shell/Folders.h"
+#include "shell/FrameDriver.h"
 
 namespace board_test {
 
@@ -49,6 +55,31 @@ inline bool WritePng(const std::filesystem::path& path, const Pixels& pixels, in
 inline uint32_t PixelAt(const Pixels& frame, int x, int y)
 {
     return frame[static_cast<size_t>(y) * kScreenW + x];
+}
+
+// The box of the pixels that differ between two frames; empty when none do.
+struct Box
+{
+    int left = kScreenW, top = kScreenH, right = -1, bottom = -1;  // right and bottom inclusive
+    int pixels = 0;
+    bool Empty() const { return pixels == 0; }
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+};
+
+inline Box Changed(const Pixels& a, const Pixels& b)
+{
+    Box box;
+    for (int y = 0; y < kScreenH; ++y)
+        for (int x = 0; x < kScreenW; ++x)
+            if (PixelAt(a, x, y) != PixelAt(b, x, y)) {
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
+                ++box.pixels;
+            }
+    return box;
 }
 
 class BoardScreenTest : public BoardTest
@@ -107,6 +138,43 @@ protected:
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* device = nullptr;
     ID3DXSprite* savedSprite = nullptr;
+};
+
+// The level screen with everything drawn over the board: the particles' and the interface's
+// sprite files, font 0 and the built string table; the 25-ms tick as the test sets it.
+class LevelArtTest : public BoardScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        BoardScreenTest::SetUp();
+        g_ParticleSystem.OnCreateDevice(device);
+        ASSERT_EQ(g_ParticleSystem.m_Sprites.Load(7), 0) << "the particle sprite file";
+        g_InterfaceManager.OnCreateDevice(device);
+        ASSERT_EQ(g_InterfaceManager.m_Sprites.Load(4), 0) << "the interface sprite file";
+        g_Fonts[0].OnCreateDevice(device);
+        ASSERT_EQ(g_Fonts[0].Load(10, 9, nullptr), 0) << "font 0";
+        const std::string bytes =
+            testing_support::ReadFileBytes(std::string(QUILLMOOR_GAME_DIR) + "/Resources/strings.ykt");
+        ASSERT_TRUE(strings.Load(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()));
+        g_pStringTable = &strings;
+        savedTick = g_bTick25ms;
+        g_bTick25ms = 0;
+        g_ParticleSystem.Clear();
+    }
+    void TearDown() override
+    {
+        g_pStringTable = nullptr;
+        g_ParticleSystem.Clear();
+        g_Fonts[0].OnDestroyDevice();
+        g_InterfaceManager.OnDestroyDevice();
+        g_ParticleSystem.OnDestroyDevice();
+        g_bTick25ms = savedTick;
+        BoardScreenTest::TearDown();
+    }
+
+    CStringTable strings;
+    unsigned char savedTick = 0;
 };
 
 }  // namespace board_test

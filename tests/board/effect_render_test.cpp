@@ -24,61 +24,13 @@
 namespace board_test {
 namespace {
 
-// The box of the pixels that differ between two frames; empty when none do.
-struct Box
-{
-    int left = kScreenW, top = kScreenH, right = -1, bottom = -1;  // right and bottom inclusive
-    int pixels = 0;
-    bool Empty() const { return pixels == 0; }
-    int Width() const { return right - left + 1; }
-    int Height() const { return bottom - top + 1; }
-};
-
-Box Changed(const Pixels& a, const Pixels& b)
-{
-    Box box;
-    for (int y = 0; y < kScreenH; ++y)
-        for (int x = 0; x < kScreenW; ++x)
-            if (PixelAt(a, x, y) != PixelAt(b, x, y)) {
-                box.left = std::min(box.left, x);
-                box.right = std::max(box.right, x);
-                box.top = std::min(box.top, y);
-                box.bottom = std::max(box.bottom, y);
-                ++box.pixels;
-            }
-    return box;
-}
-
-class EffectRender : public BoardScreenTest
+class EffectRender : public LevelArtTest
 {
 protected:
     void SetUp() override
     {
-        BoardScreenTest::SetUp();
-        g_ParticleSystem.OnCreateDevice(device);
-        ASSERT_EQ(g_ParticleSystem.m_Sprites.Load(7), 0) << "the particle sprite file";
-        g_InterfaceManager.OnCreateDevice(device);
-        ASSERT_EQ(g_InterfaceManager.m_Sprites.Load(4), 0) << "the interface sprite file";
-        g_Fonts[0].OnCreateDevice(device);
-        ASSERT_EQ(g_Fonts[0].Load(10, 9, nullptr), 0) << "font 0";
-        const std::string bytes =
-            testing_support::ReadFileBytes(std::string(QUILLMOOR_GAME_DIR) + "/Resources/strings.ykt");
-        ASSERT_TRUE(strings.Load(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()));
-        g_pStringTable = &strings;
-        savedTick = g_bTick25ms;
-        g_bTick25ms = 0;
-        g_ParticleSystem.Clear();
+        LevelArtTest::SetUp();
         BuildLevel(m_Board, GAME_MODE_PUSH, {});
-    }
-    void TearDown() override
-    {
-        g_pStringTable = nullptr;
-        g_ParticleSystem.Clear();
-        g_Fonts[0].OnDestroyDevice();
-        g_InterfaceManager.OnDestroyDevice();
-        g_ParticleSystem.OnDestroyDevice();
-        g_bTick25ms = savedTick;
-        BoardScreenTest::TearDown();
     }
 
     // The effects alone, drawn with a mask on a cleared back buffer.
@@ -120,9 +72,6 @@ protected:
     {
         EXPECT_TRUE(WritePng(OutputDir() / (name + ".png"), frame, kScreenW, kScreenH));
     }
-
-    CStringTable strings;
-    unsigned char savedTick = 0;
 };
 
 // ---- layers -------------------------------------------------------------------------------

@@ -207,8 +207,12 @@ TEST_F(Update, ATimeOutWaitsForPowersAndMovingTilesToEnd)
         SCOPED_TRACE(c.what);
         BuildLevel(m_Board, GAME_MODE_PUSH, {"GRR........."});
         m_Board.m_fTimeLimit = m_Board.m_fTimeLeft = 0.04f;
-        if (c.busy == POWER)
+        if (c.busy == POWER) {
+            // A shot that is far from landing keeps its power running.
             m_Board.m_PowerState = POWER_STATE_RUNNING;
+            m_Board.m_PowerToFire = POWER_RECOLOUR;
+            m_Board.AddEffect(EFFECT_RECOLOUR, 0, 0, 100000, 0, -1, 0, 0);
+        }
         if (c.busy == FALLING) {
             CTile* tile = m_Board.AddTile(TILE_BLUE, 0, 0, 5, 13, -300);
             ASSERT_NE(tile, nullptr);
@@ -224,9 +228,10 @@ TEST_F(Update, ATimeOutWaitsForPowersAndMovingTilesToEnd)
         EXPECT_EQ(m_Board.m_fTimeUsed, m_Board.m_fTimeLimit);
         EXPECT_EQ(m_Board.m_fTimeLeft, 0);
         EXPECT_GE(CountEvents(BOARD_EVENT_SOUND, 22), 25);
-        if (c.busy == POWER)
+        if (c.busy == POWER) {
+            m_Board.ClearEffects();
             m_Board.m_PowerState = POWER_STATE_IDLE;
-        else
+        } else
             PlayUntil(0.02f, [&] { return m_Board.m_bAtRest != 0; });
         EXPECT_EQ(m_Board.m_Result, RESULT_NONE);
         PlayFrame(m_Board, 0.02f);
