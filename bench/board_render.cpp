@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "../tests/support/ScreenDevice.h"
 #include "board/Board.h"
 #include "graphics/Helpers.h"
 #include "platform/D3D9.h"
@@ -44,26 +45,12 @@ int PlayState(int mode)
 void BM_RenderFullBoard(benchmark::State& state)
 {
     const int mode = (int)state.range(0);
-    const std::filesystem::path game =
-        std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "game";
-    const std::wstring folder = plat::WideFromUtf8(game.string() + "/");
-    swprintf(g_szProgramFolder, MAX_PATH, L"%ls", folder.c_str());
-
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = 800;
-    pp.BackBufferHeight = 600;
-    IDirect3DDevice9* device = nullptr;
-    if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device) != D3D_OK ||
-        D3DXCreateSprite(device, &g_pSprite) != D3D_OK) {
+    testing_support::ScreenDevice screen;
+    if (!screen.Create(testing_support::ScreenDevice::GameFolderBesideProgram())) {
         state.SkipWithError("no device");
         return;
     }
-    D3DXMatrixIdentity(&g_matIdentity);
-    D3DXMatrixOrthoOffCenterLH(&g_matProjection, 0.5f, 800.5f, 600.5f, 0.5f, 0.0f, 1.0f);
-    SetScreenProjection(device);
-    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    IDirect3DDevice9* device = screen.device;
 
     auto board = std::make_unique<CBoard>();
     board->OnCreateDevice(device);
@@ -106,10 +93,6 @@ void BM_RenderFullBoard(benchmark::State& state)
     board->ClearBoard();
     board->OnDestroyDevice();
     board.reset();
-    g_pSprite->Release();
-    g_pSprite = nullptr;
-    device->Release();
-    d3d->Release();
 }
 
 }  // namespace

@@ -31,7 +31,6 @@ const int kStringStars = 192;
 const int kStringClearings = 194;
 const int kStringComboCelebrated = 218;
 const int kMessageCombo = 67;
-const int kSoundLevelWon = 1;
 const int kSoundComboStart = 16;
 const int kSoundComboEnd = 18;
 
@@ -55,16 +54,15 @@ void AddComboString(int id, float x, float y, float vy, float life, float scale,
                      scaleSpeed, colour);
 }
 
-// Two faint rings turning in opposite directions.
-void AddRings(float x, float y)
+}  // namespace
+
+void AddCelebrationRings(float x, float y)
 {
     const D3DXVECTOR2 centre(x, y);
     g_ParticleSystem.AddParticle(4, 0, 0, &centre, nullptr, nullptr, 2, 2, 1, 0, 0.5f, 0.3f, 0.1f, 0x33FFFFFF, 32);
     g_ParticleSystem.AddParticle(4, 0, 0, &centre, nullptr, nullptr, 2, 2, 0.5f, 0, -0.5f, 0.3f, 0.1f, 0x33FFFFFF,
                                  32);
 }
-
-}  // namespace
 
 void CBoard::SetScore(float score)
 {
@@ -96,7 +94,7 @@ void CBoard::StartCombo()
     m_bComboRunning = 1;
     m_ComboLength = 0;
 
-    AddRings(400, 350);
+    AddCelebrationRings(400, 350);
     AddBoardStringText(kStringComboStart, 400, 350, 2, 0.1f, 0.3f, 0.1f);
     g_ParticleSystem.RingBurst(400, 350, 0xFF0000FF, 50, 30);
     const D3DXVECTOR2 gauge(40, 340);
@@ -137,7 +135,7 @@ void CBoard::UpdateCombo(float elapsed)
     m_fComboMeter = 0;
     m_bComboRunning = 0;
     if (m_ComboLength >= kCelebratedLength && m_Result == RESULT_NONE) {
-        AddRings(400, 315);
+        AddCelebrationRings(400, 315);
         AddComboString(kStringComboCelebrated, 400, 300, -10, 2, 1, -0.1f, 0xFFFF5555);
         if (g_pStringTable) {
             WCHAR text[64];

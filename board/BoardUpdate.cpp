@@ -23,7 +23,6 @@ const float kNoMoveRowSpeedUp = 8;
 const float kWarningTime = 30;
 const float kLockingDelay = 0.4f;
 
-const int kSoundLevelWon = 1;
 const int kSoundBigClear = 11;
 const int kSoundClockWarning = 14;
 const int kSoundLevelEnd = 22;
@@ -253,10 +252,7 @@ void CBoard::AnnounceEnd(int result, int stringId, bool cancelPower)
 
 void CBoard::WinCelebration()
 {
-    const D3DXVECTOR2 centre(400, 315);
-    g_ParticleSystem.AddParticle(4, 0, 0, &centre, nullptr, nullptr, 2, 2, 1, 0, 0.5f, 0.3f, 0.1f, 0x33FFFFFF, 32);
-    g_ParticleSystem.AddParticle(4, 0, 0, &centre, nullptr, nullptr, 2, 2, 0.5f, 0, -0.5f, 0.3f, 0.1f, 0x33FFFFFF,
-                                 32);
+    AddCelebrationRings(400, 315);
     AddBoardStringText(kStringLevelWon, 400, 300, 3, 0.2f, 0.3f, 0.1f);
     g_ParticleSystem.RingBurst(400, 300, 0xFF0000FF, 50, 30);
     PlayBoardSoundUnlessPlaying(kSoundLevelWon);

@@ -57,13 +57,46 @@ void SetItemTransform(float scale, float angle, float x, float y)
     g_pSprite->SetTransform(&transform);
 }
 
+// What particles and texts have in common, as AddParticle and AddText give it; a null vector
+// stands for (0, 0).
 template <typename Item>
-void DeleteAll(std::vector<Item*>& items)
+void SetUpItem(Item& item, const D3DXVECTOR2* position, const D3DXVECTOR2* acceleration, const D3DXVECTOR2* velocity,
+               float life, float scale, float scaleSpeed, float angle, float spin, float fadeOut, float fadeIn,
+               DWORD colour, BYTE layers)
 {
-    for (Item* item : items)
-        delete item;
-    items.clear();
-    items.shrink_to_fit();
+    item.m_x = position ? position->x : 0;
+    item.m_y = position ? position->y : 0;
+    item.m_vx = velocity ? velocity->x : 0;
+    item.m_vy = velocity ? velocity->y : 0;
+    item.m_ax = acceleration ? acceleration->x : 0;
+    item.m_ay = acceleration ? acceleration->y : 0;
+    item.m_fAngle = angle;
+    item.m_fSpin = spin;
+    item.m_fLife = life;
+    item.m_fFadeOut = fadeOut;
+    item.m_fFadeIn = fadeIn;
+    item.m_fScale = scale;
+    item.m_fScaleSpeed = scaleSpeed;
+    item.m_Colour = colour;
+    item.m_Layer = layers;
+    item.m_fBaseAlpha = (float)(colour >> 24) / 255.0f;
+}
+
+// One step of an item under the acceleration (ax, ay): the velocity changes first and the
+// position moves by the new one; it turns and scales, and ages. Gives its opacity at the age
+// it had when the step began.
+template <typename Item>
+float StepItem(Item& item, float ax, float ay, float elapsed)
+{
+    item.m_vx += ax * elapsed;
+    item.m_vy += ay * elapsed;
+    item.m_x += item.m_vx * elapsed;
+    item.m_y += item.m_vy * elapsed;
+    item.m_fAngle += item.m_fSpin * elapsed;
+    item.m_fScale += item.m_fScaleSpeed * elapsed;
+    const float alpha = FadedAlpha(item.m_fBaseAlpha, item.m_fAge, item.m_fLife, item.m_fFadeIn, item.m_fFadeOut);
+    item.m_fAge += elapsed;
+    return alpha;
 }
 
 }  // namespace
@@ -99,23 +132,9 @@ void CParticleSystem::AddParticle(int animation, int animated, int startFrame, c
                                   float fadeIn, DWORD colour, BYTE layers)
 {
     CParticle* particle = new CParticle;
-    particle->m_x = position ? position->x : 0;
-    particle->m_y = position ? position->y : 0;
-    particle->m_vx = velocity ? velocity->x : 0;
-    particle->m_vy = velocity ? velocity->y : 0;
-    particle->m_ax = acceleration ? acceleration->x : 0;
-    particle->m_ay = acceleration ? acceleration->y : 0;
-    particle->m_fAngle = angle;
-    particle->m_fSpin = spin;
-    particle->m_Colour = colour;
-    particle->m_fLife = life;
-    particle->m_fFadeOut = fadeOut;
-    particle->m_fFadeIn = fadeIn;
-    particle->m_fScale = scale;
-    particle->m_fScaleSpeed = scaleSpeed;
+    SetUpItem(*particle, position, acceleration, velocity, life, scale, scaleSpeed, angle, spin, fadeOut, fadeIn,
+              colour, layers);
     particle->m_bAnimated = (BYTE)animated;
-    particle->m_Layer = layers;
-    particle->m_fBaseAlpha = (float)(colour >> 24) / 255.0f;
     particle->m_Anim.Init(animation, 0, 0);
     particle->m_Anim.m_nFrame = startFrame;
     m_Particles.push_back(particle);
@@ -129,25 +148,11 @@ void CParticleSystem::AddText(const WORD* glyphs, int length, int font, const D3
     if (!glyphs || length < 0)
         return;
     CTextParticle* text = new CTextParticle;
-    text->m_x = position ? position->x : 0;
-    text->m_y = position ? position->y : 0;
-    text->m_vx = velocity ? velocity->x : 0;
-    text->m_vy = velocity ? velocity->y : 0;
-    text->m_ax = acceleration ? acceleration->x : 0;
-    text->m_ay = acceleration ? acceleration->y : 0;
-    text->m_fAngle = angle;
-    text->m_fSpin = spin;
-    text->m_fLife = life;
-    text->m_fFadeOut = fadeOut;
-    text->m_fFadeIn = fadeIn;
-    text->m_fScale = scale;
-    text->m_fScaleSpeed = scaleSpeed;
+    SetUpItem(*text, position, acceleration, velocity, life, scale, scaleSpeed, angle, spin, fadeOut, fadeIn, colour,
+              layers);
     text->m_nLength = length < PARTICLE_TEXT_MAX ? length : PARTICLE_TEXT_MAX;
     memcpy(text->m_Text, glyphs, sizeof(WORD) * (size_t)text->m_nLength);
     text->m_nFont = font;
-    text->m_Colour = colour;
-    text->m_Layer = layers;
-    text->m_fBaseAlpha = (float)(colour >> 24) / 255.0f;
     m_Texts.push_back(text);
 }
 
@@ -165,15 +170,7 @@ void CParticleSystem::Update(float elapsed)
             ax += m_fForceX;
             ay += m_fForceY;
         }
-        p->m_vx += ax * elapsed;
-        p->m_vy += ay * elapsed;
-        p->m_x += p->m_vx * elapsed;
-        p->m_y += p->m_vy * elapsed;
-        p->m_fAngle += p->m_fSpin * elapsed;
-        p->m_fScale += p->m_fScaleSpeed * elapsed;
-        const float alpha = FadedAlpha(p->m_fBaseAlpha, p->m_fAge, p->m_fLife, p->m_fFadeIn, p->m_fFadeOut);
-        p->m_Anim.m_Colour = WithAlpha(p->m_Colour, alpha);
-        p->m_fAge += elapsed;
+        p->m_Anim.m_Colour = WithAlpha(p->m_Colour, StepItem(*p, ax, ay, elapsed));
         if (p->m_fAge >= p->m_fLife || stopped) {
             delete p;
             m_Particles.erase(m_Particles.begin() + (std::ptrdiff_t)i);
@@ -183,15 +180,7 @@ void CParticleSystem::Update(float elapsed)
     // Texts never feel the force.
     for (size_t i = m_Texts.size(); i-- > 0;) {
         CTextParticle* t = m_Texts[i];
-        t->m_vx += t->m_ax * elapsed;
-        t->m_vy += t->m_ay * elapsed;
-        t->m_x += t->m_vx * elapsed;
-        t->m_y += t->m_vy * elapsed;
-        t->m_fAngle += t->m_fSpin * elapsed;
-        t->m_fScale += t->m_fScaleSpeed * elapsed;
-        const float alpha = FadedAlpha(t->m_fBaseAlpha, t->m_fAge, t->m_fLife, t->m_fFadeIn, t->m_fFadeOut);
-        t->m_Colour = WithAlpha(t->m_Colour, alpha);
-        t->m_fAge += elapsed;
+        t->m_Colour = WithAlpha(t->m_Colour, StepItem(*t, t->m_ax, t->m_ay, elapsed));
         if (t->m_fAge >= t->m_fLife) {
             delete t;
             m_Texts.erase(m_Texts.begin() + (std::ptrdiff_t)i);
@@ -228,19 +217,30 @@ void CParticleSystem::Render()
     g_pSprite->SetTransform(&g_matIdentity);
 }
 
-void CParticleSystem::BeginLayer(bool additive) const
+// The items of a list that carry any of the layer bits, in list order, with additive blending
+// switched on before the first of them and back off after the last; without one nothing is
+// flushed or switched.
+template <typename Item, typename DrawFn>
+void CParticleSystem::RenderItems(const std::vector<Item*>& items, BYTE layers, bool additive, DrawFn draw)
 {
-    if (!additive)
+    if (items.empty() || !g_pSprite)
         return;
-    g_pSprite->Flush();
-    if (m_pDevice) {
-        m_pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        m_pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    bool begun = false;
+    for (Item* item : items) {
+        if (!(item->m_Layer & layers))
+            continue;
+        if (!begun && additive) {
+            g_pSprite->Flush();
+            if (m_pDevice) {
+                m_pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+                m_pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+            }
+        }
+        begun = true;
+        draw(item);
     }
-}
-
-void CParticleSystem::EndLayer(bool additive) const
-{
+    if (!begun)
+        return;
     g_pSprite->SetTransform(&g_matIdentity);
     if (!additive)
         return;
@@ -251,44 +251,22 @@ void CParticleSystem::EndLayer(bool additive) const
 
 void CParticleSystem::RenderLayer(BYTE layers, bool additive)
 {
-    if (m_Particles.empty() || !g_pSprite)
-        return;
-    bool begun = false;
-    for (CParticle* particle : m_Particles) {
-        if (!(particle->m_Layer & layers))
-            continue;
-        if (!begun) {
-            BeginLayer(additive);
-            begun = true;
-        }
-        DrawParticle(particle);
-    }
-    if (begun)
-        EndLayer(additive);
+    RenderItems(m_Particles, layers, additive, [this](CParticle* particle) { DrawParticle(particle); });
 }
 
 void CParticleSystem::RenderTextLayer(BYTE layers, bool additive)
 {
-    if (m_Texts.empty() || !g_pSprite)
-        return;
-    bool begun = false;
-    for (const CTextParticle* text : m_Texts) {
-        if (!(text->m_Layer & layers))
-            continue;
-        if (!begun) {
-            BeginLayer(additive);
-            begun = true;
-        }
-        DrawText(text);
-    }
-    if (begun)
-        EndLayer(additive);
+    RenderItems(m_Texts, layers, additive, [this](const CTextParticle* text) { DrawText(text); });
 }
 
 void CParticleSystem::Clear()
 {
-    DeleteAll(m_Particles);
-    DeleteAll(m_Texts);
+    for (CParticle* particle : m_Particles)
+        delete particle;
+    for (CTextParticle* text : m_Texts)
+        delete text;
+    std::vector<CParticle*>().swap(m_Particles);
+    std::vector<CTextParticle*>().swap(m_Texts);
 }
 
 // ---- ready-made effects -------------------------------------------------------------------
@@ -349,17 +327,23 @@ void CParticleSystem::CircleBurst(float x, float y, DWORD colour, float radius, 
     }
 }
 
+void CParticleSystem::AddShard(float x, float y, const CShardRecipe& recipe)
+{
+    const float a = DrawAngle();
+    const float v = Draw(recipe.speedDivisor) + recipe.speed;
+    const float d = Draw(recipe.spreadDivisor);
+    const float scale = Draw(recipe.scaleDivisor) + recipe.scale;
+    const D3DXVECTOR2 position(x + d * cosf(a), y + d * sinf(a));
+    const D3DXVECTOR2 velocity(v * cosf(a), v * sinf(a));
+    AddParticle(12, 0, 0, &position, nullptr, &velocity, recipe.life, scale, recipe.scaleSpeed, a, 0, recipe.fadeOut,
+                0, kWhite, kEffectLayer);
+}
+
 void CParticleSystem::Explosion(float x, float y)
 {
-    for (int i = 0; i < 8; ++i) {
-        const float a = DrawAngle();
-        const float v = Draw(655.34f) + 80;
-        const float d = Draw(1638.35f);
-        const float scale = Draw(54611.664f) + 1.2f;
-        const D3DXVECTOR2 position(x + d * cosf(a), y + d * sinf(a));
-        const D3DXVECTOR2 velocity(v * cosf(a), v * sinf(a));
-        AddParticle(12, 0, 0, &position, nullptr, &velocity, 0.7f, scale, 0.2f, a, 0, 0.3f, 0, kWhite, kEffectLayer);
-    }
+    const CShardRecipe shard = {655.34f, 80, 1638.35f, 54611.664f, 1.2f, 0.7f, 0.2f, 0.3f};
+    for (int i = 0; i < 8; ++i)
+        AddShard(x, y, shard);
     const D3DXVECTOR2 centre(x, y);
     AddParticle(14, 0, 0, &centre, nullptr, nullptr, 0.4f, 0.6f, 6, 0, 0.6f, 0.2f, 0.05f, kWhite, kEffectLayer);
     AddParticle(4, 0, 0, &centre, nullptr, nullptr, 0.3f, 3, -6, 0, -0.4f, 0.18f, 0, kWhite, kEffectLayer);
@@ -380,15 +364,9 @@ void CParticleSystem::Explosion(float x, float y)
 
 void CParticleSystem::Puff(float x, float y)
 {
-    for (int i = 0; i < 4; ++i) {
-        const float a = DrawAngle();
-        const float v = Draw(1092.2333f) + 30;
-        const float d = Draw(10922.333f);
-        const float scale = Draw(81917.5f) + 0.4f;
-        const D3DXVECTOR2 position(x + d * cosf(a), y + d * sinf(a));
-        const D3DXVECTOR2 velocity(v * cosf(a), v * sinf(a));
-        AddParticle(12, 0, 0, &position, nullptr, &velocity, 0.5f, scale, 0.1f, a, 0, 0.2f, 0, kWhite, kEffectLayer);
-    }
+    const CShardRecipe shard = {1092.2333f, 30, 10922.333f, 81917.5f, 0.4f, 0.5f, 0.1f, 0.2f};
+    for (int i = 0; i < 4; ++i)
+        AddShard(x, y, shard);
     const D3DXVECTOR2 centre(x, y);
     AddParticle(4, 0, 0, &centre, nullptr, nullptr, 0.2f, 0.6f, -0.5f, 0, -0.4f, 0.1f, 0, kWhite, kEffectLayer);
 }

@@ -135,10 +135,20 @@ public:
 private:
     void DrawParticle(CParticle* particle);
     void DrawText(const CTextParticle* text) const;
-    void BeginLayer(bool additive) const;
-    void EndLayer(bool additive) const;
-    // The sparks that Burst and RingBurst throw out from within `spread` pixels of the point.
+    template <typename Item, typename DrawFn>
+    void RenderItems(const std::vector<Item*>& items, BYTE layers, bool additive, DrawFn draw);
+    // The sparks that Burst and RingBurst throw out from within 32767 / spread pixels of the
+    // point, at speed to speed + 100 px/s, living life to life + 0.4 s.
     void AddSpark(int animation, float x, float y, DWORD colour, float spread, float speed, float life);
+    // The white shards of Explosion and Puff, thrown out along a random angle and turned to it.
+    struct CShardRecipe
+    {
+        float speedDivisor, speed;  // speed R / speedDivisor + speed
+        float spreadDivisor;        // from within R / spreadDivisor pixels of the point
+        float scaleDivisor, scale;  // scale R / scaleDivisor + scale
+        float life, scaleSpeed, fadeOut;
+    };
+    void AddShard(float x, float y, const CShardRecipe& recipe);
 };
 
 extern CParticleSystem g_ParticleSystem;

@@ -1,17 +1,26 @@
 // Particles and floating texts: fades at their ages, motion over a step, the force by layer,
 // expiry by age and by a finished animation, texts cut to their limit, the ready-made effects'
 // particle counts, placements and random draws, and drawing by layer with the blend states.
+// A firework and a burst are also drawn over the level screen with the game's own sprites and
+// saved under <build>/particles/ for looking at.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "../board/BoardLayout.h"
 #include "GraphicsTestData.h"
+#include "ScreenDevice.h"
+#include "graphics/BitmapFont.h"
 #include "graphics/Helpers.h"
 #include "graphics/ParticleSystem.h"
+#include "graphics/StringTable.h"
+#include "platform/RasterImage.h"
 #include "platform/D3D9.h"
 #include "platform/D3DX9.h"
 #include "shell/DeviceLayer.h"
@@ -415,16 +424,9 @@ class ParticleDrawTest : public ParticleTest
 protected:
     void SetUp() override
     {
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = kW;
-        pp.BackBufferHeight = kH;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device), D3D_OK);
-        savedSprite = g_pSprite;
-        ASSERT_EQ(D3DXCreateSprite(device, &g_pSprite), D3D_OK);
-        D3DXMatrixOrthoOffCenterLH(&g_matProjection, 0.5f, 800.5f, 600.5f, 0.5f, 0.0f, 1.0f);
-        D3DXMatrixIdentity(&g_matIdentity);
-        SetScreenProjection(device);
+        ASSERT_TRUE(screen.Create());
+        device = screen.device;
+        // Whole texels, for exact pixels.
         device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
         device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
         std::fill_n(device->BackBuffer(), kW * kH, kGround);
@@ -434,13 +436,10 @@ protected:
     }
     void TearDown() override
     {
+        g_pSprite->End();
         system.Clear();
         system.OnDestroyDevice();
-        g_pSprite->End();
-        g_pSprite->Release();
-        g_pSprite = savedSprite;
-        device->Release();
-        d3d->Release();
+        screen.Release();
         ParticleTest::TearDown();
     }
 
@@ -452,9 +451,8 @@ protected:
         return value;
     }
 
-    IDirect3D9* d3d = nullptr;
+    testing_support::ScreenDevice screen;
     IDirect3DDevice9* device = nullptr;
-    ID3DXSprite* savedSprite = nullptr;
 };
 
 TEST_F(ParticleDrawTest, AParticleIsDrawnScaledAndTurnedAboutItsPositionAndTheTransformIsReset)
@@ -499,6 +497,197 @@ TEST_F(ParticleDrawTest, LayersDrawOnlyTheirItemsAndAdditiveBlendingIsSwitchedOn
     EXPECT_EQ(Pixel(50, 50), 0xFF808080u) << "layer 1 drawn over the ground";
     EXPECT_EQ(Pixel(150, 50), 0xFFC0C0C0u) << "layer 0x40 added to the ground";
     EXPECT_EQ(Pixel(250, 50), kGround);
+}
+
+// ---- the effects over the level screen ----------------------------------------------------
+
+class EffectPictureTest : public board_test::BoardTest
+{
+protected:
+    void SetUp() override
+    {
+        BoardTest::SetUp();
+        ASSERT_TRUE(screen.Create(QUILLMOOR_GAME_DIR));
+        device = screen.device;
+        savedHighDetail = g_bHighDetail;
+        g_bHighDetail = 1;
+        g_ParticleSystem.Clear();
+        g_ParticleSystem.OnCreateDevice(device);
+        ASSERT_EQ(g_ParticleSystem.LoadSprites(7), S_OK) << "the particle sprite file of the built media pack";
+        m_Board.OnCreateDevice(device);
+        ASSERT_EQ(m_Board.LoadSprites(18), 0) << "the board sprite file of the built media pack";
+        board_test::BuildLevel(m_Board, GAME_MODE_PUSH,
+                               {"...G........",
+                                "...B......B.",
+                                "...B....G.YB",
+                                "R..G...BGYYB",
+                                "RRRBY..YGBBG"});
+        m_Board.m_fClock = 0;
+        g_nMouseX = g_nMouseY = 0;
+    }
+    void TearDown() override
+    {
+        g_ParticleSystem.Clear();
+        g_ParticleSystem.OnDestroyDevice();
+        m_Board.ClearBoard();
+        m_Board.OnDestroyDevice();
+        screen.Release();
+        g_bHighDetail = savedHighDetail;
+        BoardTest::TearDown();
+    }
+
+    // The particles advanced by `seconds` in frames of 1/60 s.
+    static void Advance(float seconds)
+    {
+        for (int frame = 0; frame < (int)std::lround(seconds * 60); ++frame)
+            g_ParticleSystem.Update(1.0f / 60);
+    }
+
+    std::vector<uint32_t> Frame()
+    {
+        std::fill_n(device->BackBuffer(), kW * kH, 0xFF203040u);
+        EXPECT_EQ(g_pSprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE), D3D_OK);
+        m_Board.Render(1.0f / 60, 0, device);
+        EXPECT_EQ(g_pSprite->End(), D3D_OK);
+        return std::vector<uint32_t>(device->BackBuffer(), device->BackBuffer() + kW * kH);
+    }
+
+    static void Save(const std::string& name, const std::vector<uint32_t>& frame)
+    {
+        const std::filesystem::path dir = std::filesystem::path(QUILLMOOR_BINARY_DIR) / "particles";
+        std::filesystem::create_directories(dir);
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(plat::image::EncodePng(frame.data(), kW, kH, false, png));
+        std::ofstream out(dir / (name + ".png"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.data()), (std::streamsize)png.size());
+    }
+
+    // Pixels that the effect changed within `reach` of its point, and beyond it.
+    struct Changed
+    {
+        int near = 0, far = 0;
+    };
+    static Changed Compare(const std::vector<uint32_t>& plain, const std::vector<uint32_t>& with, float x, float y,
+                           float reach)
+    {
+        Changed c;
+        for (int py = 0; py < kH; ++py)
+            for (int px = 0; px < kW; ++px) {
+                const size_t i = (size_t)py * kW + px;
+                if (plain[i] == with[i])
+                    continue;
+                (std::hypot(px - x, py - y) <= reach ? c.near : c.far) += 1;
+            }
+        return c;
+    }
+
+    testing_support::ScreenDevice screen;
+    IDirect3DDevice9* device = nullptr;
+    unsigned char savedHighDetail = 0;
+};
+
+TEST_F(EffectPictureTest, AFireworkAndABurstOverTheLevelScreenStayAroundTheirPoints)
+{
+    struct Case
+    {
+        const char* name;
+        float x, y;
+        void (*add)(float x, float y);
+        float reach;  // nothing is drawn further from the point
+        float times[2];
+        bool falls;  // its sparks rise, then fall back
+    };
+    const Case cases[] = {
+        // Thrown out at up to 130 px/s against 150 px/s² of gravity, the sparks stay within
+        // 160 px in 0.6 s.
+        {"firework", 400, 200, [](float x, float y) { g_ParticleSystem.Firework(x, y); }, 160, {0.1f, 0.6f}, true},
+        // Over a tile: the big flare reaches about 70 px, the sparks fly at up to 130 px/s.
+        {"burst", (float)board_test::CellScreenX(1), (float)board_test::CellScreenY(12),
+         [](float x, float y) { g_ParticleSystem.Burst(x, y, g_TileColors[TILE_RED]); }, 120, {0.15f, 0.6f}, false},
+    };
+    const std::vector<uint32_t> plain = Frame();
+    for (const Case& c : cases) {
+        g_ParticleSystem.Clear();
+        srand(3);
+        c.add(c.x, c.y);
+        float shown = 0;
+        std::vector<float> meanVy;
+        for (float t : c.times) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(t) + " s");
+            Advance(t - shown);
+            shown = t;
+            const std::vector<uint32_t> frame = Frame();
+            char name[64];
+            snprintf(name, sizeof name, "%s_%.2fs", c.name, t);
+            Save(name, frame);
+            const Changed changed = Compare(plain, frame, c.x, c.y, c.reach);
+            EXPECT_GT(changed.near, 2000);
+            EXPECT_EQ(changed.far, 0);
+            float sumVy = 0;
+            for (const CParticle* p : g_ParticleSystem.m_Particles)
+                sumVy += p->m_vy;
+            meanVy.push_back(sumVy / (float)g_ParticleSystem.m_Particles.size());
+        }
+        if (c.falls) {
+            EXPECT_LT(meanVy[0], 0) << "rising at first";
+            EXPECT_GT(meanVy[1], 0) << "falling back later";
+        }
+    }
+}
+
+// The floating texts of a combo's start, in the game's font: the word over the board and the
+// star count by the gauge, each centred on its point.
+TEST_F(EffectPictureTest, TheComboStartsTextsFloatCentredOnTheirPoints)
+{
+    CBitmapFont& font = g_Fonts[0];
+    font.OnCreateDevice(device);
+    ASSERT_EQ(font.Load(10, 9, nullptr), 0) << "font 0 of the built media pack";
+    ASSERT_TRUE(LoadStringTable());
+    const std::vector<uint32_t> plain = Frame();
+    m_Board.m_ComboStars = 1;
+    m_Board.StartCombo();
+    // The texts alone: the rings and sparks wait aside until the system is cleared.
+    std::vector<CParticle*> aside;
+    aside.swap(g_ParticleSystem.m_Particles);
+    Advance(0.3f);
+    const std::vector<uint32_t> frame = Frame();
+    Save("combo_start_texts", frame);
+    aside.swap(g_ParticleSystem.m_Particles);
+
+    struct Text
+    {
+        float x, y;
+        int halfWidth, halfHeight;  // of the box the text may cover at its scale by now
+    };
+    const Text texts[] = {{400, 350, 90, 25}, {30, 340, 30, 20}};
+    int inside[2] = {0, 0}, outside = 0;
+    int left[2] = {kW, kW}, right[2] = {0, 0};
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const size_t i = (size_t)y * kW + x;
+            if (plain[i] == frame[i])
+                continue;
+            bool found = false;
+            for (int k = 0; k < 2; ++k)
+                if (std::abs(x - texts[k].x) <= texts[k].halfWidth && std::abs(y - texts[k].y) <= texts[k].halfHeight) {
+                    ++inside[k];
+                    left[k] = std::min(left[k], x);
+                    right[k] = std::max(right[k], x);
+                    found = true;
+                }
+            outside += !found;
+        }
+    EXPECT_EQ(outside, 0);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_GT(inside[k], 50);
+        EXPECT_NEAR((left[k] + right[k]) / 2.0, texts[k].x, 3) << "centred";
+    }
+    EXPECT_EQ(std::wstring(g_pStringTable->GetText(192)), L"2*");
+
+    delete g_pStringTable;
+    g_pStringTable = nullptr;
+    font.OnDestroyDevice();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GraphicsTestData.h"
+#include "ScreenDevice.h"
 #include "graphics/Helpers.h"
 #include "graphics/PackFile.h"
 #include "graphics/SpriteAnim.h"
@@ -55,30 +56,16 @@ struct Blit
 struct DrawTest : ::testing::Test
 {
     ProgramFolder folder;
-    IDirect3D9* d3d = nullptr;
+    testing_support::ScreenDevice screen;
     IDirect3DDevice9* device = nullptr;
-    ID3DXSprite* savedSprite = nullptr;
     CSpriteFile sprites;
 
     void SetUp() override
     {
         folder.WritePack("media.wdx",
                          MakePack({{"sprites", DrawFile().Bytes()}, {"atlas.png", CoordinatePng(32, 32)}}));
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = W;
-        pp.BackBufferHeight = H;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device), D3D_OK);
-        savedSprite = g_pSprite;
-        ASSERT_EQ(D3DXCreateSprite(device, &g_pSprite), D3D_OK);
-        // The game's own set-up: the logical-screen projection, linear filtering, mirroring.
-        D3DXMatrixOrthoOffCenterLH(&g_matProjection, 0.5f, 800.5f, 600.5f, 0.5f, 0.0f, 1.0f);
-        D3DXMatrixIdentity(&g_matIdentity);
-        SetScreenProjection(device);
-        device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-        device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-        device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_MIRROR);
-        device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_MIRROR);
+        ASSERT_TRUE(screen.Create());
+        device = screen.device;
         std::fill_n(device->BackBuffer(), W * H, kClear);
 
         sprites.OnCreateDevice(device);
@@ -88,16 +75,10 @@ struct DrawTest : ::testing::Test
     }
     void TearDown() override
     {
-        if (g_pSprite) {
+        if (g_pSprite)
             g_pSprite->End();
-            g_pSprite->Release();
-        }
-        g_pSprite = savedSprite;
         sprites.OnDestroyDevice();
-        if (device)
-            device->Release();
-        if (d3d)
-            d3d->Release();
+        screen.Release();
     }
 
     // Flushes the batch and compares every pixel with the blits painted over the clear colour.
