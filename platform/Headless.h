@@ -37,6 +37,9 @@ int LastFrameHeight();
 // Writes the last presented frame to a PNG file (RGB); false when there is none or on a write error.
 bool SaveLastFramePng(const std::string& path);
 uint64_t PresentCount();
+// Called after every presented frame with the frame's number (null: none), so that a test can
+// watch a whole run of the program frame by frame.
+void SetPresentObserver(void (*observer)(uint64_t frame));
 
 // Message boxes shown so far, as "caption: text".
 const std::vector<std::string>& MessageBoxes();

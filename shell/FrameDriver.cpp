@@ -177,7 +177,7 @@ static void RenderScreen(IDirect3DDevice9* device, float elapsed, float time)
         g_InterfaceManager.DrawFrame(4, 650, 565, 140, 20, 69, 1.0f);
         break;
     case SCREEN_CREDITS:
-        RenderCreditsScreen(time);
+        RenderCreditsScreen(elapsed, time);
         break;
     case SCREEN_COMPLETE:
         RenderCompleteScreen(time);

@@ -1,3 +1,5 @@
 #include "shell/UpgradeScreen.h"
 
 void RenderUpgradeScreen(float, IDirect3DDevice9*) {}
+
+void UpdateUpgradeButtons() {}

@@ -20,8 +20,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     FILE* url = fopen("play.url", "rb");
     if (!url) {
-        MessageBoxW(nullptr, L"Some files are corrupt. The game may not run. Please reinstall the game", L"Quillmoor",
-                    MB_ICONERROR | MB_OK);
+        ShowCorruptFilesBox();
         return 0;
     }
     fclose(url);
@@ -78,6 +77,12 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     g_LogoImage.Release();
     OpenUrlFile("play.url");
     return DXUTGetExitCode();
+}
+
+void ShowCorruptFilesBox()
+{
+    MessageBoxW(nullptr, L"Some files are corrupt. The game may not run. Please reinstall the game", L"Quillmoor",
+                MB_ICONERROR | MB_OK);
 }
 
 bool CheckSingleInstance(const WCHAR* name)

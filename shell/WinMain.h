@@ -5,6 +5,8 @@
 
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int show);
 
+// The box that tells the player the game's files are missing or broken.
+void ShowCorruptFilesBox();
 // False when another copy runs (its window has then been brought to the front).
 bool CheckSingleInstance(const WCHAR* name);
 // Resets the shell's globals before the framework starts.

@@ -48,6 +48,8 @@ public:
         m_lastWidth = width;
         m_lastHeight = height;
         ++m_presents;
+        if (m_presentObserver)
+            m_presentObserver(m_frame);
     }
 
     bool SetFullScreen(bool fullScreen) override
@@ -128,6 +130,7 @@ public:
     int m_lastWidth = 0;
     int m_lastHeight = 0;
     uint64_t m_presents = 0;
+    void (*m_presentObserver)(uint64_t frame) = nullptr;
     std::vector<std::string> m_boxes;
     int m_raises = 0;
     bool m_windowOpen = false;
@@ -236,6 +239,7 @@ const std::vector<uint32_t>& LastFrame() { return Headless().m_last; }
 int LastFrameWidth() { return Headless().m_lastWidth; }
 int LastFrameHeight() { return Headless().m_lastHeight; }
 uint64_t PresentCount() { return Headless().m_presents; }
+void SetPresentObserver(void (*observer)(uint64_t frame)) { Headless().m_presentObserver = observer; }
 const std::vector<std::string>& MessageBoxes() { return Headless().m_boxes; }
 int RaiseCount() { return Headless().m_raises; }
 bool CursorVisible() { return Headless().m_cursorVisible; }
