@@ -470,17 +470,3 @@ void CBoard::Render(float elapsed, float time, IDirect3DDevice9* device)
         break;
     }
 }
-
-// ---- drawn elsewhere ----------------------------------------------------------------------
-// The HUD and the result panel come with their own code; until then the level screen draws
-// nothing for them.
-
-void CBoard::RenderHud(float elapsed, float time, float alpha)
-{
-    (void)elapsed, (void)time, (void)alpha;
-}
-
-void CBoard::RenderResultPanel(float time, float alpha)
-{
-    (void)time, (void)alpha;
-}

@@ -116,6 +116,15 @@ protected:
             PlayFrame(m_Board, kStep);
     }
 
+    // Frames with the power wheel held in one state, which the wheel's own update would move on.
+    void RunHoldingPower(float seconds, int state)
+    {
+        for (int frames = (int)std::lround(seconds / kStep); frames > 0; --frames) {
+            m_Board.m_PowerState = state;
+            PlayFrame(m_Board, kStep);
+        }
+    }
+
     ScratchStrings m_Strings;
 };
 
@@ -295,8 +304,7 @@ TEST_F(Combo, TheMeterStandsStillWhileAPowerIsRequestedOrUnderWay)
         ClearTheRed();
         ASSERT_EQ(m_Board.m_bComboRunning, 1);
         const float running = m_Board.m_fComboMeter;
-        m_Board.m_PowerState = state;
-        RunFor(3);
+        RunHoldingPower(3, state);
         EXPECT_EQ(m_Board.m_fComboMeter, running) << "during a combo";
         m_Board.m_PowerState = POWER_STATE_IDLE;
         RunFor(1);
@@ -305,8 +313,7 @@ TEST_F(Combo, TheMeterStandsStillWhileAPowerIsRequestedOrUnderWay)
 
         // While the meter fills.
         m_Board.m_fComboMeter = 0.5f;
-        m_Board.m_PowerState = state;
-        RunFor(3);
+        RunHoldingPower(3, state);
         EXPECT_EQ(m_Board.m_fComboMeter, 0.5f) << "while no combo runs";
         m_Board.m_PowerState = POWER_STATE_IDLE;
     }
