@@ -15,10 +15,22 @@
 
 namespace {
 
-// Media-pack entries of the state pictures.
-const int kIntroTexture = 0;
-const int kMapTexture = 5;
-const int kLoadingTexture = 8;
+struct StatePicture
+{
+    int state;
+    int texture;
+    const char* noDevice;
+    const char* failed;
+};
+
+const StatePicture kStatePictures[] = {
+    {LOADING, 8, "CBack::Could not load loading texture!(Device is NULL)  Could not change state to LOADING\n",
+     "CBack::Could not load LOADING texture! Could not change state to LOADING\n"},
+    {MAP, 5, "CBack::Could not load background texture!(Device is NULL)  Could not change state to MAP\n",
+     "CBack::Could not load background texture! Could not change state to MAP\n"},
+    {INTRO, 0, "CBack::Could not load loading texture!(Device is NULL)  Could not change state to INTRO\n",
+     "CBack::Could not load INTRO texture! Could not change state to INTRO\n"},
+};
 
 struct LevelBackground
 {
@@ -170,6 +182,24 @@ int CBack::ReadPublishers()
     return 0;
 }
 
+int CBack::LoadStatePicture(int state)
+{
+    const StatePicture* picture = nullptr;
+    for (const StatePicture& p : kStatePictures)
+        if (p.state == state)
+            picture = &p;
+    if (!m_pDevice) {
+        LogError("%s", picture->noDevice);
+        return 1;
+    }
+    HRESULT hr = LoadPackTexture(picture->texture, &m_pTexture);
+    if (FAILED(hr)) {
+        LogError("%s", picture->failed);
+        return hr;
+    }
+    return 0;
+}
+
 int CBack::LoadLevelBackground(int state)
 {
     const LevelBackground& back = kLevelBackgrounds[state - BACK1];
@@ -226,45 +256,19 @@ int CBack::SetState(int state)
         m_SplashPhase = 0;
         break;
     }
-    case LOADING: {
-        if (!m_pDevice) {
-            LogError("CBack::Could not load loading texture!(Device is NULL)  Could not change state to LOADING\n");
-            return 1;
-        }
-        HRESULT hr = LoadPackTexture(kLoadingTexture, &m_pTexture);
-        if (FAILED(hr)) {
-            LogError("CBack::Could not load LOADING texture! Could not change state to LOADING\n");
-            return hr;
-        }
-        m_fLoadAlpha = 0;
-        m_Step = 0;
-        break;
-    }
-    case MAP: {
-        if (!m_pDevice) {
-            LogError("CBack::Could not load background texture!(Device is NULL)  Could not change state to MAP\n");
-            return 1;
-        }
-        HRESULT hr = LoadPackTexture(kMapTexture, &m_pTexture);
-        if (FAILED(hr)) {
-            LogError("CBack::Could not load background texture! Could not change state to MAP\n");
-            return hr;
-        }
-        break;
-    }
+    case LOADING:
+    case MAP:
     case INTRO: {
-        if (!m_pDevice) {
-            LogError("CBack::Could not load loading texture!(Device is NULL)  Could not change state to INTRO\n");
-            return 1;
+        int result = LoadStatePicture(state);
+        if (result != 0)
+            return result;
+        // The loading fade and the intro start from their first step; the map has none.
+        if (state != MAP) {
+            m_fLoadAlpha = 0;
+            m_Step = 0;
         }
-        HRESULT hr = LoadPackTexture(kIntroTexture, &m_pTexture);
-        if (FAILED(hr)) {
-            LogError("CBack::Could not load INTRO texture! Could not change state to INTRO\n");
-            return hr;
-        }
-        m_fLoadAlpha = 0;
-        m_Step = 0;
-        m_fStepTimer = 1;
+        if (state == INTRO)
+            m_fStepTimer = 1;
         break;
     }
     case BACK1:

@@ -122,6 +122,8 @@ private:
     HRESULT LoadPublisherImage(int index);
     // 1 when the list cannot be opened or holds no entry.
     int ReadPublishers();
+    // The picture of LOADING, MAP or INTRO.
+    int LoadStatePicture(int state);
     int LoadLevelBackground(int state);
     void RenderIntro(float time);
     void RenderBonusLayer(float time, int itemAnimation);

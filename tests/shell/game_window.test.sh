@@ -4,41 +4,9 @@
 # button. Skipped when Xvfb or xdotool is missing.
 set -u
 build="$1"
-game="$build/game/quillmoor"
-[ -x "$game" ] || { echo "missing $game"; exit 1; }
-command -v Xvfb >/dev/null || { echo "Xvfb is not installed: skipping"; exit 77; }
-command -v xdotool >/dev/null || { echo "xdotool is not installed: skipping"; exit 77; }
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-export QUILLMOOR_NO_MESSAGE_BOXES=1 QUILLMOOR_OPENER=/bin/true
-
-work=$(mktemp -d)
-xvfb=""
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-. "$(dirname "$0")/../support/xvfb.sh"
-start_xvfb 141 190 1280x1024x24 || { echo "could not start Xvfb"; exit 1; }
-
-export XDG_DATA_HOME="$work/share" XDG_RUNTIME_DIR="$work/run"
-mkdir -m 700 "$work/run"
-printf '[InternetShortcut]\r\nURL=file:///nowhere\r\n' > "$work/play.url"
-
-# Starts the game, waits for its window; sets $pid and $win.
-start() {
-  (cd "$work" && exec "$game" -windowed "$@" >"$work/out.txt" 2>&1) &
-  pid=$!
-  win=""
-  for _ in $(seq 1 100); do
-    win=$(xdotool search --name '^Quillmoor$' 2>/dev/null | head -n 1)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  [ -n "$win" ] || { echo "no window"; cat "$work/out.txt"; exit 1; }
-}
+. "$(dirname "$0")/../support/game_window.sh"
+game_window_setup "$build" 141 190
+start() { start_game "$@"; }
 
 # Waits for the game to end and checks its exit code.
 finish() {

@@ -1,0 +1,44 @@
+# Sourced by the tests that run the game in its own window on a virtual X display.
+#
+# game_window_setup BUILD FIRST LAST: checks the game and the tools (exit 77, skipped, when Xvfb
+# or xdotool is missing), makes a work folder with the game's "play.url" and its own user and
+# runtime folders, starts Xvfb on a free display between FIRST and LAST, and removes it all at
+# exit. Sets $game, $work and $xvfb; the game started by start_game ($pid) is killed at exit.
+#
+# start_game ARGS...: starts the game windowed in $work, its output in $work/out.txt, and waits
+# for its window; sets $pid and $win.
+game_window_setup() {
+  game="$1/game/quillmoor"
+  [ -x "$game" ] || { echo "missing $game"; exit 1; }
+  command -v Xvfb >/dev/null || { echo "Xvfb is not installed: skipping"; exit 77; }
+  command -v xdotool >/dev/null || { echo "xdotool is not installed: skipping"; exit 77; }
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+  export QUILLMOOR_NO_MESSAGE_BOXES=1 QUILLMOOR_OPENER=/bin/true
+  work=$(mktemp -d)
+  xvfb=""
+  pid=""
+  trap game_window_cleanup EXIT
+  . "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+  start_xvfb "$2" "$3" 1280x1024x24 || { echo "could not start Xvfb"; exit 1; }
+  export XDG_DATA_HOME="$work/share" XDG_RUNTIME_DIR="$work/run"
+  mkdir -m 700 "$work/run"
+  printf '[InternetShortcut]\r\nURL=file:///nowhere\r\n' > "$work/play.url"
+}
+
+game_window_cleanup() {
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+
+start_game() {
+  (cd "$work" && exec "$game" -windowed "$@" >"$work/out.txt" 2>&1) &
+  pid=$!
+  win=""
+  for _ in $(seq 1 100); do
+    win=$(xdotool search --name '^Quillmoor$' 2>/dev/null | head -n 1)
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] || { echo "no window"; cat "$work/out.txt"; exit 1; }
+}
