@@ -319,7 +319,8 @@ void CMapScreen::UpdateState(float elapsed)
             t += 2 * elapsed;
         else
             t = 1;
-        if (t >= 1 && Clicked())
+        // A second click while the fade to the bonus runs would start the fade over.
+        if (t >= 1 && Clicked() && !g_bTransition)
             StartTransition(SCREEN_BONUS, 0, 0);
         break;
     default:

@@ -8,16 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "graphics/PackFile.h"
 #include "interface/InterfaceManager.h"
 #include "ScreenDevice.h"
-#include "platform/Text.h"
+#include "platform/RasterImage.h"
 #include "scenes/MapScreen.h"
 #include "shell/DeviceLayer.h"
-#include "shell/Folders.h"
 #include "shell/FrameDriver.h"
 #include "shell/SaveGame.h"
 
@@ -41,8 +41,6 @@ class MapTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const std::wstring folder = plat::WideFromUtf8(std::string(QUILLMOOR_GAME_DIR) + "/");
-        swprintf(g_szProgramFolder, MAX_PATH, L"%ls", folder.c_str());
         memset(g_SaveData, 0, sizeof(g_SaveData));
         g_SaveData[SAVE_UNLOCK_MODE0] = 1;
         g_nMouseX = g_nMouseY = 0;
@@ -51,7 +49,7 @@ protected:
         g_bTick500ms = 0;
         srand(1);
 
-        ASSERT_TRUE(screen.Create());
+        ASSERT_TRUE(screen.Create(QUILLMOOR_GAME_DIR));
         device = screen.device;
         m_Map.OnCreateDevice(device);
         ASSERT_EQ(m_Map.LoadSprites(20), 0) << "the map sprite file of the built media pack";
@@ -62,7 +60,6 @@ protected:
         m_Map.OnDestroyDevice();
         if (m_pBackground)
             m_pBackground->Release();
-        g_szProgramFolder[0] = 0;
         g_nLeftButton = g_nRightButton = MOUSE_UP;
     }
 
@@ -107,13 +104,13 @@ protected:
     // The map over a plain colour, or over its background picture.
     Pixels Frame(uint32_t background = 0xFF000000, bool picture = false)
     {
-        screen.Clear(background);
+        std::fill_n(device->BackBuffer(), kScreenW * kScreenH, background);
         EXPECT_EQ(g_pSprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE), D3D_OK);
         if (picture)
             DrawBackground();
         m_Map.Render(kFrame, 0);
         EXPECT_EQ(g_pSprite->End(), D3D_OK);
-        return screen.Pixels();
+        return Current();
     }
 
     // The map's background picture, media entry 5, over the whole screen.
@@ -131,9 +128,17 @@ protected:
         g_pSprite->Draw(m_pBackground, nullptr, nullptr, nullptr, 0xFFFFFFFF);
     }
 
+    // The back buffer as it stands.
+    Pixels Current() const { return Pixels(device->BackBuffer(), device->BackBuffer() + kScreenW * kScreenH); }
+
+    // A frame as a PNG picture under the build folder, for looking at.
     void Save(const std::string& name, const Pixels& frame)
     {
-        EXPECT_TRUE(testing_support::ScreenDevice::SavePng(OutputDir() / (name + ".png"), frame));
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(plat::image::EncodePng(frame.data(), kScreenW, kScreenH, false, png));
+        std::ofstream out(OutputDir() / (name + ".png"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.data()), (std::streamsize)png.size());
+        EXPECT_TRUE(bool(out)) << name;
     }
 
     testing_support::ScreenDevice screen;

@@ -41,13 +41,13 @@ protected:
     // One frame of an animation drawn alone at a point over black.
     Pixels Lone(int animation, int frame, int x, int y)
     {
-        screen.Clear(0xFF000000);
+        std::fill_n(device->BackBuffer(), kScreenW * kScreenH, 0xFF000000);
         g_pSprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
         CSpriteAnim anim(animation, x, y);
         anim.m_nFrame = frame;
         anim.Draw(&m_Map.m_Sprites);
         g_pSprite->End();
-        return screen.Pixels();
+        return Current();
     }
 };
 
@@ -145,7 +145,7 @@ TEST_F(MapRenderTest, FlyerFacesWhereItMovesAndCastsAHalfSizeShadowBelowLeft)
     anim.Draw(&m_Map.m_Sprites);
     g_pSprite->SetTransform(&g_matIdentity);
     g_pSprite->End();
-    const Pixels expected = screen.Pixels();
+    const Pixels expected = Current();
     EXPECT_TRUE(down == expected) << "see flyer-down.png";
     EXPECT_FALSE(down == up) << "a flyer going down is drawn unlike one going up";
 
@@ -255,13 +255,13 @@ TEST_F(MapRenderTest, MapPicturesForLooking)
     g_InterfaceManager.OnCreateDevice(device);
     ASSERT_EQ(g_InterfaceManager.LoadSprites(INTERFACE_SPRITE_ENTRY), 0);
     auto look = [&](const std::string& name) {
-        screen.Clear(0xFF000000);
+        std::fill_n(device->BackBuffer(), kScreenW * kScreenH, 0xFF000000);
         g_pSprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
         DrawBackground();
         m_Map.Render(kFrame, 0);
         g_InterfaceManager.Render(0);
         g_pSprite->End();
-        Save(name, screen.Pixels());
+        Save(name, Current());
     };
     // Through the chapter pictures of level 30 and the fade of the windows.
     auto run = [&](float seconds, bool clickPictures) {

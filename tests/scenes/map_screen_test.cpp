@@ -208,6 +208,10 @@ TEST_F(MapScreenTest, ChapterEndOpensItsWindowAndAClickStartsTheBonus)
         EXPECT_EQ(g_bTransition, 1) << "the click fades to the bonus";
         EXPECT_EQ(g_nTransitionScreen, SCREEN_BONUS);
         EXPECT_EQ(g_nTransitionArg, 0);
+        // Another click while the screen darkens leaves the fade as it runs.
+        g_fTransitionAlpha = 0.5f;
+        Step(kFrame, true);
+        EXPECT_EQ(g_fTransitionAlpha, 0.5f);
     }
     g_bTransition = 0;
 }
