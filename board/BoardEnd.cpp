@@ -248,31 +248,22 @@ void CBoard::EndDispatch(float elapsed)
 
 void CBoard::UpdateCatch(float elapsed)
 {
-    switch (m_EndStep) {
-    case 0:
+    // Two announcements, 1 s and then 2 s apart, before the first target.
+    if (m_EndStep == 0 || m_EndStep == 1) {
         m_fStateTimer += elapsed;
-        if (m_fStateTimer > 1) {
-            AddBoardStringText(kStringCatchFirst, 400, 300, 1.6f, 0.2f, 0.5f, 0.3f);
-            m_fStateTimer = 0;
-            m_EndStep = 1;
+        if (m_fStateTimer <= (m_EndStep == 0 ? 1 : 2))
+            return;
+        AddBoardStringText(m_EndStep == 0 ? kStringCatchFirst : kStringCatchSecond, 400, 300, 1.6f, 0.2f, 0.5f,
+                           0.3f);
+        m_fStateTimer = 0;
+        if (m_EndStep == 0)
             ShowBoardMessage(kMessageCatch);
-            PlayBoardSound(kSoundCatchText);
-        }
-        return;
-    case 1:
-        m_fStateTimer += elapsed;
-        if (m_fStateTimer > 2) {
-            AddBoardStringText(kStringCatchSecond, 400, 300, 1.6f, 0.2f, 0.5f, 0.3f);
-            m_fStateTimer = 0;
-            m_EndStep = 2;
-            PlayBoardSound(kSoundCatchText);
-        }
-        return;
-    case 2:
-        break;
-    default:
+        ++m_EndStep;
+        PlayBoardSound(kSoundCatchText);
         return;
     }
+    if (m_EndStep != 2)
+        return;
 
     CatchEndTest();
     if (m_Result != RESULT_NONE) {

@@ -55,41 +55,6 @@ const float kHandTurn = 6.2831f;
 
 const DWORD kMenuHover = 0xFFFFAAAA;
 
-DWORD AlphaByte(float alpha)
-{
-    if (!(alpha > 0))
-        return 0;
-    if (alpha >= 1)
-        return 255;
-    return (DWORD)(int)(255 * alpha);
-}
-
-DWORD White(float alpha)
-{
-    return AlphaByte(alpha) << 24 | 0xFFFFFF;
-}
-
-void DrawAnim(CSpriteFile* file, int animation, int frame, int x, int y, DWORD colour)
-{
-    CSpriteAnim anim(animation, x, y);
-    SetAnimFrame(anim, frame);
-    anim.m_Colour = colour;
-    anim.Draw(file);
-}
-
-// Drawn at (0, 0) under a scaling and a rotation about the origin moved to the point; the
-// transform goes back to the identity afterwards.
-void DrawTurned(CSpriteFile* file, int animation, int frame, float scale, float rotation, float x, float y,
-                DWORD colour)
-{
-    D3DXMATRIX transform;
-    const D3DXVECTOR2 to(x, y);
-    D3DXMatrixAffineTransformation2D(&transform, scale, nullptr, rotation, &to);
-    g_pSprite->SetTransform(&transform);
-    DrawAnim(file, animation, frame, 0, 0, colour);
-    g_pSprite->SetTransform(&g_matIdentity);
-}
-
 void SetBlendAdditive(IDirect3DDevice9* device, bool additive)
 {
     g_pSprite->Flush();
@@ -229,4 +194,39 @@ void CBoard::RenderHud(float elapsed, float time, float alpha)
     g_Fonts[1].DrawString(735, 565, kStringMenu, hover ? kMenuHover : w, FONT_CENTER, nullptr);
 
     RenderPowerWheel(time, alpha, m_GameMode == GAME_MODE_PUZZLE || catchMode);
+}
+
+// ---- drawing helpers ----------------------------------------------------------------------
+
+DWORD AlphaByte(float alpha)
+{
+    if (!(alpha > 0))
+        return 0;
+    if (alpha >= 1)
+        return 255;
+    return (DWORD)(int)(255 * alpha);
+}
+
+DWORD White(float alpha)
+{
+    return AlphaByte(alpha) << 24 | 0xFFFFFF;
+}
+
+void DrawAnim(CSpriteFile* file, int animation, int frame, int x, int y, DWORD colour)
+{
+    CSpriteAnim anim(animation, x, y);
+    SetAnimFrame(anim, frame);
+    anim.m_Colour = colour;
+    anim.Draw(file);
+}
+
+void DrawTurned(CSpriteFile* file, int animation, int frame, float scale, float rotation, float x, float y,
+                DWORD colour)
+{
+    D3DXMATRIX transform;
+    const D3DXVECTOR2 to(x, y);
+    D3DXMatrixAffineTransformation2D(&transform, scale, nullptr, rotation, &to);
+    g_pSprite->SetTransform(&transform);
+    DrawAnim(file, animation, frame, 0, 0, colour);
+    g_pSprite->SetTransform(&g_matIdentity);
 }

@@ -43,13 +43,7 @@ protected:
         BoardTest::TearDown();
     }
 
-    static void ClearWindows()
-    {
-        for (CInterfaceWindow* window : g_InterfaceManager.m_Windows)
-            delete window;
-        g_InterfaceManager.m_Windows.clear();
-        g_InterfaceManager.m_pTopWindow = nullptr;
-    }
+    static void ClearWindows() { ClearInterfaceWindows(); }
 
     static int Windows() { return (int)g_InterfaceManager.m_Windows.size(); }
     static bool HasButton(int id) { return g_InterfaceManager.FindElement(id) != nullptr; }

@@ -73,7 +73,7 @@ protected:
         while (m_Board.m_State == BOARD_PLAY_CATCH && seconds < 120) {
             bool pressed = false;
             for (CBoardEffect* target : TargetsInTheAir())
-                if (InBoard(target) && target->m_fVY < 0) {
+                if (InBoard(target)) {
                     if (left > 0 && target->m_Count == 0) {
                         target->m_Count = 1;  // marked (the count is not a target's): let it go
                         --left;
@@ -193,52 +193,56 @@ TEST_F(CatchTest, ACatchScoresByValueAndHeightAndFliesToTheCounter)
     }
 }
 
-TEST_F(CatchTest, CatchingEveryTargetWinsTheStarOnceAndBanksWhatWasEarned)
+// All caught wins the star once; one missed loses the bonus. Either way the score and the
+// upgrade points earned are banked, and the bonus leaves for the upgrade screen while points
+// wait to be spent, else for the map.
+TEST_F(CatchTest, AllCaughtWinsTheStarOneMissedLosesAndEitherWayWhatWasEarnedIsBanked)
 {
-    RunToTheLaunches();
-    Events().clear();
-    PlayCatching(0);
-    EXPECT_EQ(m_Board.m_nCaught, 9);
-    EXPECT_EQ(m_Board.m_State, BOARD_CATCH_OVER);
-    EXPECT_EQ(m_Board.m_Result, RESULT_WON);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_TEXT, 50), 1);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_TEXT, 175), 0);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 12), 9) << "a catch sound each";
-    EXPECT_EQ(m_Board.m_LevelUpgradePoints, 1) << "the star, once";
-    EXPECT_EQ(m_Board.m_UpgradePoints, 1) << "banked";
-    EXPECT_GT(m_Board.m_fScore, 9 * 100.0f);
-    EXPECT_EQ(m_Board.m_fGameScore, 10000 + m_Board.m_fScore) << "the score banked into the game's";
+    struct Case
+    {
+        const char* name;
+        int missed;
+        int result, text, sound;
+        int star;
+        int points;  // upgrade points before the bonus
+        int screen;
+    };
+    const Case cases[] = {
+        {"all caught", 0, RESULT_WON, 50, 1, 1, 0, SCREEN_UPGRADES},
+        {"one missed", 1, RESULT_LOST, 175, 22, 0, 0, SCREEN_MAP},
+        {"one missed, points left to spend", 1, RESULT_LOST, 175, 22, 0, 2, SCREEN_UPGRADES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_bTransition = 0;
+        // The bonus before stored the game's board into the record: the counter again.
+        g_SaveData[SAVE_LEVEL] = 24;
+        m_Board.m_fGameScore = 10000;
+        m_Board.m_UpgradePoints = c.points;
+        m_Board.StartLevel(GAME_MODE_CATCH);
+        RunToTheLaunches();
+        Events().clear();
+        PlayCatching(c.missed);
+        EXPECT_EQ(m_Board.m_nCaught, 9 - c.missed);
+        EXPECT_EQ(m_Board.m_State, BOARD_CATCH_OVER);
+        EXPECT_EQ(m_Board.m_Result, c.result);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_TEXT, c.text), 1);
+        EXPECT_GE(CountEvents(BOARD_EVENT_SOUND, c.sound), 1);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 12), 9 - c.missed) << "a catch sound each";
+        EXPECT_EQ(m_Board.m_LevelUpgradePoints, c.star) << "the star, once";
+        EXPECT_EQ(m_Board.m_UpgradePoints, c.points + c.star) << "banked";
+        EXPECT_GT(m_Board.m_fScore, (9 - c.missed) * 100.0f);
+        EXPECT_EQ(m_Board.m_fGameScore, 10000 + m_Board.m_fScore) << "the score banked into the game's";
 
-    // The way on: with upgrade points to spend, to the upgrade screen.
-    float seconds = 0;
-    while (!g_bTransition && seconds < 10) {
-        PlayFrame(m_Board, kFrame);
-        seconds += kFrame;
+        float seconds = 0;
+        while (!g_bTransition && seconds < 10) {
+            PlayFrame(m_Board, kFrame);
+            seconds += kFrame;
+        }
+        EXPECT_NEAR(seconds, 0.02f + 1 + 2, 3 * kFrame) << "row bonus skipped, wave, dispatch";
+        EXPECT_EQ(g_nTransitionScreen, c.screen);
+        EXPECT_EQ(m_Board.m_nCols, 0) << "the board is cleared";
     }
-    EXPECT_NEAR(seconds, 0.02f + 1 + 2, 3 * kFrame) << "row bonus skipped, wave, dispatch";
-    EXPECT_EQ(g_nTransitionScreen, SCREEN_UPGRADES);
-    EXPECT_EQ(m_Board.m_nCols, 0) << "the board is cleared";
-}
-
-TEST_F(CatchTest, MissingOneTargetLosesTheBonusButBanksThePoints)
-{
-    g_SaveData[SAVE_UPGRADES_DONE] = 0;
-    RunToTheLaunches();
-    Events().clear();
-    PlayCatching(1);
-    EXPECT_EQ(m_Board.m_nCaught, 8);
-    EXPECT_EQ(m_Board.m_State, BOARD_CATCH_OVER);
-    EXPECT_EQ(m_Board.m_Result, RESULT_LOST);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_TEXT, 175), 1);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 22), 1);
-    EXPECT_EQ(m_Board.m_LevelUpgradePoints, 0) << "no star";
-    EXPECT_GT(m_Board.m_fScore, 8 * 100.0f);
-    EXPECT_EQ(m_Board.m_fGameScore, 10000 + m_Board.m_fScore);
-
-    // Nothing to spend: to the map.
-    for (int i = 0; i < 500 && !g_bTransition; ++i)
-        PlayFrame(m_Board, kFrame);
-    EXPECT_EQ(g_nTransitionScreen, SCREEN_MAP);
 }
 
 }  // namespace

@@ -53,10 +53,7 @@ protected:
     }
     void TearDown() override
     {
-        for (CInterfaceWindow* window : g_InterfaceManager.m_Windows)
-            delete window;
-        g_InterfaceManager.m_Windows.clear();
-        g_InterfaceManager.m_pTopWindow = nullptr;
+        ClearWindows();
         g_nGameScreen = savedScreen;
         g_Fonts[2].OnDestroyDevice();
         g_Fonts[1].OnDestroyDevice();
@@ -84,6 +81,8 @@ protected:
         EXPECT_EQ(g_pSprite->End(), D3D_OK);
         return Pixels(device->BackBuffer(), device->BackBuffer() + kScreenW * kScreenH);
     }
+
+    static void ClearWindows() { ClearInterfaceWindows(); }
 
     static void Save(const std::string& name, const Pixels& frame)
     {
@@ -246,10 +245,7 @@ TEST_F(HudTest, PicturesOfTheHudTheResultPanelTheLevelMenuAndTheCatchBonus)
     for (int i = 0; i < 60; ++i)
         g_InterfaceManager.FrameMove(0.02f, 0);
     Save("hud_level_menu", ScreenFrame(2.1f));
-    for (CInterfaceWindow* window : g_InterfaceManager.m_Windows)
-        delete window;
-    g_InterfaceManager.m_Windows.clear();
-    g_InterfaceManager.m_pTopWindow = nullptr;
+    ClearWindows();
 
     // A won campaign level's panel once the tally has opened its window.
     m_Board.m_fScore = 2480;
@@ -274,10 +270,7 @@ TEST_F(HudTest, PicturesOfTheHudTheResultPanelTheLevelMenuAndTheCatchBonus)
         g_InterfaceManager.FrameMove(0.02f, 0);
     g_ParticleSystem.Clear();
     Save("result_panel_campaign", ScreenFrame());
-    for (CInterfaceWindow* window : g_InterfaceManager.m_Windows)
-        delete window;
-    g_InterfaceManager.m_Windows.clear();
-    g_InterfaceManager.m_pTopWindow = nullptr;
+    ClearWindows();
 
     // The catch bonus with targets in the air and one caught on its way to the counter.
     g_SaveData[SAVE_LEVEL] = 24;
