@@ -222,6 +222,42 @@ TEST_F(HudTest, TheMenuLabelLightsOnlyUnderTheMouseWhileTheLevelRunsAndNoWindowI
     EXPECT_EQ(frame(735, 575), plain) << "not under an interactive window";
 }
 
+TEST_F(HudTest, TheComboGaugeFillsFromItsBottomAndItsGlowHoldsHalfAlphaDuringACombo)
+{
+    CSpriteAnim gauge(4, 0, 0);
+    m_Board.m_GaugePixels = (uint16_t)gauge.GetFrameRect(&m_Board.m_Sprites).h;
+    ASSERT_GT(m_Board.m_GaugePixels, 100);
+    auto column = [&](float meter, bool running) {
+        m_Board.m_fComboMeter = meter;
+        m_Board.m_bComboRunning = running ? 1 : 0;
+        return CutOut(HudFrame(), 0, 406 - m_Board.m_GaugePixels, 60, m_Board.m_GaugePixels + 40);
+    };
+    const Pixels empty = column(0, false);
+    // The fill's top: the first row from the top that differs from the empty gauge.
+    auto top = [&](const Pixels& cut) {
+        for (int y = 0; y < m_Board.m_GaugePixels + 40; ++y)
+            for (int x = 0; x < 60; ++x)
+                if (cut[(size_t)y * 60 + x] != empty[(size_t)y * 60 + x])
+                    return y;
+        return -1;
+    };
+    const int half = top(column(0.5f, false));
+    const int full = top(column(1, false));
+    EXPECT_NEAR(half - full, m_Board.m_GaugePixels / 2, 2) << "half a meter, half the height from the bottom";
+    EXPECT_LT(full, 30) << "a full meter reaches the gauge's top";
+
+    // During a combo the glow stands at half the HUD's alpha whatever the meter: as bright as a
+    // full meter's glow while filling, and brighter than a half-full meter's.
+    EXPECT_EQ(column(1, true), column(1, false));
+    auto light = [](const Pixels& cut) {
+        long sum = 0;
+        for (uint32_t c : cut)
+            sum += (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF);
+        return sum;
+    };
+    EXPECT_GT(light(column(0.5f, true)), light(column(0.5f, false)));
+}
+
 // ---- pictures -----------------------------------------------------------------------------
 
 TEST_F(HudTest, PicturesOfTheHudTheResultPanelTheLevelMenuAndTheCatchBonus)
@@ -270,6 +306,21 @@ TEST_F(HudTest, PicturesOfTheHudTheResultPanelTheLevelMenuAndTheCatchBonus)
         g_InterfaceManager.FrameMove(0.02f, 0);
     g_ParticleSystem.Clear();
     Save("result_panel_campaign", ScreenFrame());
+    ClearWindows();
+
+    // A failed puzzle of the endless run: its panel with the retry and finish buttons.
+    m_Board.m_fScore = 5400;
+    m_Board.m_TilesRemoved = 96;
+    m_Board.SetResults(CHALLENGE_ENDLESS, GAME_MODE_PUZZLE);
+    m_Board.m_State = BOARD_CHALLENGE_FAILED;
+    m_Board.m_EndStep = END_TALLY;
+    for (int i = 0; i < 120; ++i) {
+        m_Board.FrameMove(0.02f, 0);
+        g_InterfaceManager.FrameMove(0.02f, 0);
+    }
+    ASSERT_EQ(m_Board.m_EndStep, END_FIREWORKS);
+    g_ParticleSystem.Clear();
+    Save("result_panel_puzzle_run", ScreenFrame());
     ClearWindows();
 
     // The catch bonus with targets in the air and one caught on its way to the counter.
