@@ -183,9 +183,8 @@ void CBoard::EndWave(float elapsed)
     }
     m_fStateTimer = kDispatchTime;
     m_EndStep = m_State == BOARD_CHALLENGE_RESTART ? END_RESTART : END_DISPATCH;
-    for (int c = 0; c < m_nCols; ++c)
-        for (int r = 0; r < m_nRows; ++r)
-            m_Columns[c][r].m_fWave = (float)(1 + 0.6 * c + 0.6 * r);
+    // The slow light wave of the set-ups, from the top-left corner.
+    SetCellWaves();
     m_fWaveTimer = kWavePeriod;
 }
 
@@ -199,7 +198,9 @@ void CBoard::StartNextPuzzle()
     for (CTile* tile : m_Tiles)
         delete tile;
     m_Tiles.clear();
-    ClearGrid();
+    for (int c = 0; c < m_nCols; ++c)
+        for (int r = 0; r < m_nRows; ++r)
+            m_Columns[c][r].m_pTile = nullptr;
     m_nGoal = m_nCollected = 0;
     LoadPuzzle(m_Level);
     SetGoalText(m_nCollected, m_nGoal);
