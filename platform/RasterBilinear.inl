@@ -17,22 +17,38 @@ inline __m128i PairOf(const uint32_t* a, const uint32_t* b)
                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
 }
 
-inline Quads LoadQuads(const BorderedWalk& w, int32_t u, int32_t v)
+// The coordinates of four steps from step i of a walk of n steps; past the end the last step
+// repeats, so that a row's last few samples can go through the same code.
+struct Steps
 {
-    const int32_t u1 = u + w.du, u2 = u1 + w.du, u3 = u2 + w.du;
-    const int32_t v1 = v + w.dv, v2 = v1 + w.dv, v3 = v2 + w.dv;
-    const uint32_t* p0 = TexelQuad(w, u, v);
-    const uint32_t* p1 = TexelQuad(w, u1, v1);
-    const uint32_t* p2 = TexelQuad(w, u2, v2);
-    const uint32_t* p3 = TexelQuad(w, u3, v3);
+    int32_t u[4], v[4];
+};
+
+inline Steps StepsFrom(const BorderedWalk& w, int i, int n)
+{
+    Steps s;
+    for (int k = 0; k < 4; ++k) {
+        const int step = std::min(i + k, n - 1);
+        s.u[k] = w.u + w.du * step;
+        s.v[k] = w.v + w.dv * step;
+    }
+    return s;
+}
+
+inline Quads LoadQuads(const BorderedWalk& w, const Steps& s)
+{
+    const uint32_t* p0 = TexelQuad(w, s.u[0], s.v[0]);
+    const uint32_t* p1 = TexelQuad(w, s.u[1], s.v[1]);
+    const uint32_t* p2 = TexelQuad(w, s.u[2], s.v[2]);
+    const uint32_t* p3 = TexelQuad(w, s.u[3], s.v[3]);
     const int pitch = w.pitch;
     const __m128i weightMask = _mm_set1_epi32(127);
     return {PairOf(p0, p1),
             PairOf(p2, p3),
             PairOf(p0 + pitch, p1 + pitch),
             PairOf(p2 + pitch, p3 + pitch),
-            _mm_and_si128(_mm_srli_epi32(_mm_setr_epi32(u, u1, u2, u3), 9), weightMask),
-            _mm_and_si128(_mm_srli_epi32(_mm_setr_epi32(v, v1, v2, v3), 9), weightMask)};
+            _mm_and_si128(_mm_srli_epi32(_mm_setr_epi32(s.u[0], s.u[1], s.u[2], s.u[3]), 9), weightMask),
+            _mm_and_si128(_mm_srli_epi32(_mm_setr_epi32(s.v[0], s.v[1], s.v[2], s.v[3]), 9), weightMask)};
 }
 
 inline bool QuadsClear(const Quads& q)
@@ -121,6 +137,66 @@ inline __m128i Mix(const Quads& q)
 }
 #endif
 
+// A row at one height (dv 0, as for every sprite that is not turned): the vertical mix of each
+// texel column it crosses is taken once, c0 (128 - fy) + c1 fy per channel, and each sample then
+// mixes two columns by (128 - fx, fx): the same sum as Mix's, in the other order.
+struct LevelRow
+{
+    static constexpr int SPAN = 256;  // texel columns a row may cross
+    alignas(16) int16_t columns[(SPAN + 1) * 4];
+    int first;  // the texel column of columns[0]
+
+    bool Prepare(const BorderedWalk& w, int n)
+    {
+        const int32_t uEnd = w.u + w.du * (n - 1);
+        const int lo = std::min(w.u, uEnd) >> 16, hi = (std::max(w.u, uEnd) >> 16) + 1;
+        if (hi - lo >= SPAN)
+            return false;
+        first = lo;
+        const uint32_t* top = w.base + (w.v >> 16) * w.pitch + lo;
+        const uint32_t* bottom = top + w.pitch;
+        const int16_t fy = static_cast<int16_t>(Weight(w.v));
+        const __m128i wt = _mm_set1_epi16(static_cast<int16_t>(128 - fy)), wb = _mm_set1_epi16(fy);
+        const __m128i zero = _mm_setzero_si128();
+        const int count = hi - lo + 1;
+        int x = 0;
+        for (; x + 2 <= count; x += 2) {
+            __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + x)), zero);
+            __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + x)), zero);
+            _mm_store_si128(reinterpret_cast<__m128i*>(columns + 4 * x),
+                            _mm_add_epi16(_mm_mullo_epi16(t, wt), _mm_mullo_epi16(b, wb)));
+        }
+        if (x < count) {
+            __m128i t = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(top[x])), zero);
+            __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bottom[x])), zero);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + 4 * x),
+                             _mm_add_epi16(_mm_mullo_epi16(t, wt), _mm_mullo_epi16(b, wb)));
+        }
+        return true;
+    }
+
+    // One sample's four channels in 32-bit lanes, before the final rounding.
+    __m128i Sample(int32_t u) const
+    {
+        const int x = (u >> 16) - first;
+        const uint32_t fx = Weight(u);
+        const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 4 * x));
+        const __m128i channels =
+            _mm_shuffle_epi8(pair, _mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15));
+        return _mm_madd_epi16(channels, _mm_set1_epi32(static_cast<int>((fx << 16) | (128 - fx))));
+    }
+
+    __m128i Mix4(const int32_t (&u)[4]) const
+    {
+        const __m128i half = _mm_set1_epi32(8192);
+        __m128i s0 = _mm_srli_epi32(_mm_add_epi32(Sample(u[0]), half), 14);
+        __m128i s1 = _mm_srli_epi32(_mm_add_epi32(Sample(u[1]), half), 14);
+        __m128i s2 = _mm_srli_epi32(_mm_add_epi32(Sample(u[2]), half), 14);
+        __m128i s3 = _mm_srli_epi32(_mm_add_epi32(Sample(u[3]), half), 14);
+        return _mm_packus_epi16(_mm_packs_epi32(s0, s1), _mm_packs_epi32(s2, s3));
+    }
+};
+
 // The four samples' alpha times tintAlpha (below 255).
 inline __m128i WithAlphaSimd(__m128i s, __m128i tintAlpha)
 {
@@ -128,43 +204,82 @@ inline __m128i WithAlphaSimd(__m128i s, __m128i tintAlpha)
     return _mm_or_si128(_mm_and_si128(s, _mm_set1_epi32(0x00FFFFFF)), _mm_slli_epi32(a, 24));
 }
 
+// Calls fn(i, four samples) for every four steps of the walk, the last group filled up by
+// repeating the last step; with SKIP_CLEAR, not for groups whose texels are all clear.
+template <bool SKIP_CLEAR, class Fn>
+__attribute__((always_inline)) inline void ForEachFour(const BorderedWalk& w, int n, Fn&& fn)
+{
+    const int whole = n & ~3;
+    Steps steps = StepsFrom(w, 0, n);
+    const int32_t du4 = w.du * 4, dv4 = w.dv * 4;
+    LevelRow level;
+    if (w.dv == 0 && level.Prepare(w, n)) {
+        for (int i = 0; i < whole; i += 4) {
+            fn(i, level.Mix4(steps.u));
+            for (int32_t& u : steps.u)
+                u += du4;
+        }
+        if (whole < n)
+            fn(whole, level.Mix4(StepsFrom(w, whole, n).u));
+        return;
+    }
+    for (int i = 0; i < whole; i += 4) {
+        Quads q = LoadQuads(w, steps);
+        if (!SKIP_CLEAR || !QuadsClear(q))
+            fn(i, Mix(q));
+        for (int k = 0; k < 4; ++k) {
+            steps.u[k] += du4;
+            steps.v[k] += dv4;
+        }
+    }
+    if (whole < n) {
+        Quads q = LoadQuads(w, StepsFrom(w, whole, n));
+        if (!SKIP_CLEAR || !QuadsClear(q))
+            fn(whole, Mix(q));
+    }
+}
+
 void SampleLinear(const BorderedWalk& w, int n, uint32_t* out)
 {
-    int32_t u = w.u, v = w.v;
-    const int32_t du4 = w.du * 4, dv4 = w.dv * 4;
-    int i = 0;
-    for (; i + 4 <= n; i += 4, u += du4, v += dv4)
-        Store(out + i, Mix(LoadQuads(w, u, v)));
-    BorderedWalk rest = w;
-    rest.u = u;
-    rest.v = v;
-    SampleLinearScalar(rest, n - i, out + i);
+    ForEachFour<false>(w, n, [&](int i, __m128i s) __attribute__((always_inline)) {
+        if (i + 4 <= n) {
+            Store(out + i, s);
+        } else {
+            alignas(16) uint32_t last[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(last), s);
+            std::copy_n(last, n - i, out + i);
+        }
+    });
 }
 
 template <BlendMode MODE>
-inline void SampleBlendMode(const BorderedWalk& w, int n, uint32_t* dst, uint32_t tintAlpha, const Blend& blend)
+inline void SampleBlendMode(const BorderedWalk& w, int n, uint32_t* dst, uint32_t tintAlpha)
 {
-    int32_t u = w.u, v = w.v;
-    const int32_t du4 = w.du * 4, dv4 = w.dv * 4;
     const __m128i ta = _mm_set1_epi32(static_cast<int>(tintAlpha));
-    int i = 0;
-    for (; i + 4 <= n; i += 4, u += du4, v += dv4) {
-        Quads q = LoadQuads(w, u, v);
-        if (QuadsClear(q))
-            continue;
-        __m128i s = Mix(q);
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    ForEachFour<true>(w, n, [&](int i, __m128i s) __attribute__((always_inline)) {
+        // Samples of no alpha leave their pixels as they are: skip groups of only such.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), _mm_setzero_si128())) == 0xFFFF)
+            return;
         if (tintAlpha != 255)
             s = WithAlphaSimd(s, ta);
-        __m128i d = Load(dst + i);
-        Store(dst + i, MODE == BlendMode::Alpha ? OverSse(s, d) : LightSse(s, d));
-    }
-    SampleBlendScalar(w, i, n, dst, tintAlpha, blend);
+        if (i + 4 <= n) {
+            __m128i d = Load(dst + i);
+            Store(dst + i, MODE == BlendMode::Alpha ? OverSse(s, d) : LightSse(s, d));
+            return;
+        }
+        alignas(16) uint32_t last[4] = {};
+        std::copy_n(dst + i, n - i, last);
+        __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(last));
+        _mm_store_si128(reinterpret_cast<__m128i*>(last), MODE == BlendMode::Alpha ? OverSse(s, d) : LightSse(s, d));
+        std::copy_n(last, n - i, dst + i);
+    });
 }
 
 void SampleBlend(const BorderedWalk& w, int n, uint32_t* dst, uint32_t tintAlpha, const Blend& blend)
 {
     if (blend.mode == BlendMode::Alpha)
-        SampleBlendMode<BlendMode::Alpha>(w, n, dst, tintAlpha, blend);
+        SampleBlendMode<BlendMode::Alpha>(w, n, dst, tintAlpha);
     else
-        SampleBlendMode<BlendMode::Additive>(w, n, dst, tintAlpha, blend);
+        SampleBlendMode<BlendMode::Additive>(w, n, dst, tintAlpha);
 }
