@@ -256,6 +256,8 @@ struct DeviceFrame
         d3d->Release();
     }
 
+    const uint32_t* Pixels() const { return device->BackBuffer(); }
+
     void Transformed(IDirect3DTexture9* t, const Sprite& s)
     {
         D3DXMATRIX m;
@@ -364,6 +366,8 @@ struct PixmanFrame
         solids[argb] = solid;
         return solid;
     }
+
+    const uint32_t* Pixels() const { return target.data(); }
 
     // A turned picture of side `size` at scale 0.5 or more never samples further than its side
     // from its centre; one more texel for the filter and two for the box's rounding.
@@ -493,30 +497,29 @@ BENCHMARK(BM_PixmanFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 // Each layer drawn alone, on what the earlier runs left in the buffer.
-void BM_DeviceLayer(benchmark::State& state)
+template <class Frame>
+void LayerAlone(benchmark::State& state)
 {
-    DeviceFrame frame(TheScene());
+    Frame frame(TheScene());
     const unsigned layer = 1u << state.range(0);
     frame.Draw(TheScene());
     for (auto _ : state) {
         frame.Draw(TheScene(), layer);
-        benchmark::DoNotOptimize(frame.device->BackBuffer());
+        benchmark::DoNotOptimize(frame.Pixels());
         benchmark::ClobberMemory();
     }
+}
+
+void BM_DeviceLayer(benchmark::State& state)
+{
+    LayerAlone<DeviceFrame>(state);
 }
 BENCHMARK(BM_DeviceLayer)->DenseRange(0, LAYER_COUNT - 1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 #if QUILLMOOR_HAVE_PIXMAN
 void BM_PixmanLayer(benchmark::State& state)
 {
-    PixmanFrame frame(TheScene());
-    const unsigned layer = 1u << state.range(0);
-    frame.Draw(TheScene());
-    for (auto _ : state) {
-        frame.Draw(TheScene(), layer);
-        benchmark::DoNotOptimize(frame.target.data());
-        benchmark::ClobberMemory();
-    }
+    LayerAlone<PixmanFrame>(state);
 }
 BENCHMARK(BM_PixmanLayer)->DenseRange(0, LAYER_COUNT - 1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 #endif

@@ -175,24 +175,27 @@ struct LevelRow
         return true;
     }
 
-    // One sample's four channels in 32-bit lanes, before the final rounding.
-    __m128i Sample(int32_t u) const
+    // One sample's four channels in 32-bit lanes, before the final rounding: columns x and x + 1
+    // mixed by the word pair in every lane of weights.
+    __m128i Sample(int x, __m128i weights) const
     {
-        const int x = (u >> 16) - first;
-        const uint32_t fx = Weight(u);
         const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 4 * x));
         const __m128i channels =
             _mm_shuffle_epi8(pair, _mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15));
-        return _mm_madd_epi16(channels, _mm_set1_epi32(static_cast<int>((fx << 16) | (128 - fx))));
+        return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(channels, weights), _mm_set1_epi32(8192)), 14);
     }
 
     __m128i Mix4(const int32_t (&u)[4]) const
     {
-        const __m128i half = _mm_set1_epi32(8192);
-        __m128i s0 = _mm_srli_epi32(_mm_add_epi32(Sample(u[0]), half), 14);
-        __m128i s1 = _mm_srli_epi32(_mm_add_epi32(Sample(u[1]), half), 14);
-        __m128i s2 = _mm_srli_epi32(_mm_add_epi32(Sample(u[2]), half), 14);
-        __m128i s3 = _mm_srli_epi32(_mm_add_epi32(Sample(u[3]), half), 14);
+        const __m128i us = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
+        alignas(16) int32_t x[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(x), _mm_sub_epi32(_mm_srai_epi32(us, 16), _mm_set1_epi32(first)));
+        const __m128i fx = _mm_and_si128(_mm_srli_epi32(us, 9), _mm_set1_epi32(127));
+        const __m128i w = _mm_or_si128(_mm_slli_epi32(fx, 16), _mm_sub_epi32(_mm_set1_epi32(128), fx));
+        __m128i s0 = Sample(x[0], _mm_shuffle_epi32(w, 0x00));
+        __m128i s1 = Sample(x[1], _mm_shuffle_epi32(w, 0x55));
+        __m128i s2 = Sample(x[2], _mm_shuffle_epi32(w, 0xAA));
+        __m128i s3 = Sample(x[3], _mm_shuffle_epi32(w, 0xFF));
         return _mm_packus_epi16(_mm_packs_epi32(s0, s1), _mm_packs_epi32(s2, s3));
     }
 };
