@@ -198,7 +198,76 @@ struct LevelRow
         __m128i s3 = Sample(x[3], _mm_shuffle_epi32(w, 0xFF));
         return _mm_packus_epi16(_mm_packs_epi32(s0, s1), _mm_packs_epi32(s2, s3));
     }
+#if defined(QUILLMOOR_BILINEAR_AVX2)
+
+    // Samples a and b (indexes into x and the weights) in the lower and upper halves.
+    __m256i Sample2(const int32_t* x, __m256i weights, int a, int b) const
+    {
+        const __m256i pair = _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 4 * x[b])),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 4 * x[a])));
+        const __m256i channels = _mm256_shuffle_epi8(
+            pair, _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15)));
+        const __m256i w = _mm256_permutevar8x32_epi32(weights, _mm256_setr_epi32(a, a, a, a, b, b, b, b));
+        return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(channels, w), _mm256_set1_epi32(8192)), 14);
+    }
+
+    // Eight samples from u on.
+    __m256i Mix8(int32_t u, int32_t du) const
+    {
+        const __m256i us = _mm256_add_epi32(_mm256_set1_epi32(u),
+                                            _mm256_mullo_epi32(_mm256_set1_epi32(du), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+        alignas(32) int32_t x[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(x),
+                           _mm256_sub_epi32(_mm256_srai_epi32(us, 16), _mm256_set1_epi32(first)));
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(us, 9), _mm256_set1_epi32(127));
+        const __m256i w = _mm256_or_si256(_mm256_slli_epi32(fx, 16), _mm256_sub_epi32(_mm256_set1_epi32(128), fx));
+        __m256i words0 = _mm256_packs_epi32(Sample2(x, w, 0, 1), Sample2(x, w, 2, 3));  // 0 2 | 1 3
+        __m256i words1 = _mm256_packs_epi32(Sample2(x, w, 4, 5), Sample2(x, w, 6, 7));  // 4 6 | 5 7
+        __m256i bytes = _mm256_packus_epi16(words0, words1);                            // 0 2 4 6 | 1 3 5 7
+        return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+    }
+#endif
 };
+
+#if defined(QUILLMOOR_BILINEAR_AVX2)
+// The blends of RasterKernels.cpp on eight pixels: the same operations lane by lane.
+inline __m256i Div255x8(__m256i x)
+{
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+inline __m256i AlphaLanes8(__m256i p16)
+{
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p16, 0xFF), 0xFF);
+}
+
+inline __m256i Over8(__m256i s, __m256i d)
+{
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+    __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+    __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
+    __m256i alo = AlphaLanes8(slo), ahi = AlphaLanes8(shi);
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(slo, alo), _mm256_mullo_epi16(dlo, _mm256_sub_epi16(full, alo)));
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(shi, ahi), _mm256_mullo_epi16(dhi, _mm256_sub_epi16(full, ahi)));
+    return _mm256_packus_epi16(Div255x8(lo), Div255x8(hi));
+}
+
+inline __m256i Light8(__m256i s, __m256i d)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+    __m256i lo = Div255x8(_mm256_mullo_epi16(slo, AlphaLanes8(slo)));
+    __m256i hi = Div255x8(_mm256_mullo_epi16(shi, AlphaLanes8(shi)));
+    return _mm256_adds_epu8(d, _mm256_packus_epi16(lo, hi));
+}
+
+inline __m256i WithAlpha8(__m256i s, __m256i tintAlpha)
+{
+    __m256i a = Div255x8(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), tintAlpha));
+    return _mm256_or_si256(_mm256_and_si256(s, _mm256_set1_epi32(0x00FFFFFF)), _mm256_slli_epi32(a, 24));
+}
+#endif
 
 // The four samples' alpha times tintAlpha (below 255).
 inline __m128i WithAlphaSimd(__m128i s, __m128i tintAlpha)
@@ -209,15 +278,16 @@ inline __m128i WithAlphaSimd(__m128i s, __m128i tintAlpha)
 
 // Calls fn(i, four samples) for every four steps of the walk, the last group filled up by
 // repeating the last step; with SKIP_CLEAR, not for groups whose texels are all clear.
-template <bool SKIP_CLEAR, class Fn>
-__attribute__((always_inline)) inline void ForEachFour(const BorderedWalk& w, int n, Fn&& fn)
+template <bool SKIP_CLEAR, class Wide, class Fn>
+__attribute__((always_inline)) inline void ForEachFour(const BorderedWalk& w, int n, Wide&& wide, Fn&& fn)
 {
     const int whole = n & ~3;
-    Steps steps = StepsFrom(w, 0, n);
     const int32_t du4 = w.du * 4, dv4 = w.dv * 4;
     LevelRow level;
     if (w.dv == 0 && level.Prepare(w, n)) {
-        for (int i = 0; i < whole; i += 4) {
+        const int from = wide(&level);  // the steps done eight at a time
+        Steps steps = StepsFrom(w, from, n);
+        for (int i = from; i < whole; i += 4) {
             fn(i, level.Mix4(steps.u));
             for (int32_t& u : steps.u)
                 u += du4;
@@ -226,7 +296,9 @@ __attribute__((always_inline)) inline void ForEachFour(const BorderedWalk& w, in
             fn(whole, level.Mix4(StepsFrom(w, whole, n).u));
         return;
     }
-    for (int i = 0; i < whole; i += 4) {
+    const int from = wide(nullptr);
+    Steps steps = StepsFrom(w, from, n);
+    for (int i = from; i < whole; i += 4) {
         Quads q = LoadQuads(w, steps);
         if (!SKIP_CLEAR || !QuadsClear(q))
             fn(i, Mix(q));
@@ -244,7 +316,17 @@ __attribute__((always_inline)) inline void ForEachFour(const BorderedWalk& w, in
 
 void SampleLinear(const BorderedWalk& w, int n, uint32_t* out)
 {
-    ForEachFour<false>(w, n, [&](int i, __m128i s) __attribute__((always_inline)) {
+    auto wide = [&](const LevelRow* level) __attribute__((always_inline)) {
+        int i = 0;
+#if defined(QUILLMOOR_BILINEAR_AVX2)
+        for (; level && i + 8 <= n; i += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), level->Mix8(w.u + w.du * i, w.du));
+#else
+        (void)level;
+#endif
+        return i;
+    };
+    ForEachFour<false>(w, n, wide, [&](int i, __m128i s) __attribute__((always_inline)) {
         if (i + 4 <= n) {
             Store(out + i, s);
         } else {
@@ -260,7 +342,34 @@ inline void SampleBlendMode(const BorderedWalk& w, int n, uint32_t* dst, uint32_
 {
     const __m128i ta = _mm_set1_epi32(static_cast<int>(tintAlpha));
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    ForEachFour<true>(w, n, [&](int i, __m128i s) __attribute__((always_inline)) {
+    auto wide = [&](const LevelRow* level) __attribute__((always_inline)) {
+        int i = 0;
+#if defined(QUILLMOOR_BILINEAR_AVX2)
+        const __m256i ta8 = _mm256_set1_epi32(static_cast<int>(tintAlpha));
+        const __m256i alpha8 = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+        for (; i + 8 <= n; i += 8) {
+            __m256i s;
+            if (level) {
+                s = level->Mix8(w.u + w.du * i, w.du);
+            } else {
+                Quads q0 = LoadQuads(w, StepsFrom(w, i, n)), q1 = LoadQuads(w, StepsFrom(w, i + 4, n));
+                if (QuadsClear(q0) && QuadsClear(q1))
+                    continue;
+                s = _mm256_set_m128i(Mix(q1), Mix(q0));
+            }
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha8), _mm256_setzero_si256())) == -1)
+                continue;
+            if (tintAlpha != 255)
+                s = WithAlpha8(s, ta8);
+            __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), MODE == BlendMode::Alpha ? Over8(s, d) : Light8(s, d));
+        }
+#else
+        (void)level;
+#endif
+        return i;
+    };
+    ForEachFour<true>(w, n, wide, [&](int i, __m128i s) __attribute__((always_inline)) {
         // Samples of no alpha leave their pixels as they are: skip groups of only such.
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), _mm_setzero_si128())) == 0xFFFF)
             return;
