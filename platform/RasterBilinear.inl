@@ -395,3 +395,23 @@ void SampleBlend(const BorderedWalk& w, int n, uint32_t* dst, uint32_t tintAlpha
     else
         SampleBlendMode<BlendMode::Additive>(w, n, dst, tintAlpha);
 }
+
+#if defined(QUILLMOOR_BILINEAR_AVX2)
+int FillAlpha(uint32_t* dst, int n, uint32_t colour)
+{
+    // d = round((c a + d (255 - a)) / 255), with c a fixed for the row.
+    const __m256i zero = _mm256_setzero_si256();
+    const uint32_t a = colour >> 24;
+    const __m256i c16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(colour)), zero);
+    const __m256i ca = _mm256_mullo_epi16(c16, _mm256_set1_epi16(static_cast<int16_t>(a)));
+    const __m256i ia = _mm256_set1_epi16(static_cast<int16_t>(255 - a));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i lo = Div255x8(_mm256_add_epi16(ca, _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), ia)));
+        __m256i hi = Div255x8(_mm256_add_epi16(ca, _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ia)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+#endif

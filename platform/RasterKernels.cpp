@@ -8,6 +8,11 @@
 
 #include "platform/RasterKernels.h"
 
+// The bilinear kernels come in SSSE3 and AVX2 builds, chosen at run time.
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define QUILLMOOR_SIMD_KERNELS 1
+#endif
+
 namespace plat::raster {
 
 int AddressTexel(int64_t i, int size, Address mode)
@@ -263,17 +268,33 @@ void BlendRowSse(uint32_t* dst, const uint32_t* src, int n, uint32_t tint, const
     const __m128i tint16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(tint)), zero);
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     int i = 0;
+    bool opaqueRun = true;  // the last four were opaque: try sixteen at once
     for (; i + 4 <= n; i += 4) {
+        if (MODE == BlendMode::Alpha && !TINTED && opaqueRun && i + 16 <= n) {
+            // An opaque run of an untinted row is a copy.
+            __m128i a = Load(src + i), b = Load(src + i + 4), c = Load(src + i + 8), d = Load(src + i + 12);
+            __m128i all = _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alphaMask), alphaMask)) == 0xFFFF) {
+                Store(dst + i, a);
+                Store(dst + i + 4, b);
+                Store(dst + i + 8, c);
+                Store(dst + i + 12, d);
+                i += 12;
+                continue;
+            }
+        }
         __m128i s = Load(src + i);
         if (TINTED)
             s = TintSse(s, tint16);
         __m128i alpha = _mm_and_si128(s, alphaMask);
+        opaqueRun = false;
         if (MODE == BlendMode::Alpha || MODE == BlendMode::Additive) {
             int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero));
             if (clear == 0xFFFF)
                 continue;
             if (MODE == BlendMode::Alpha && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
                 Store(dst + i, s);
+                opaqueRun = true;
                 continue;
             }
         }
@@ -338,6 +359,15 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t tint, const Bl
         dst[i] = BlendOne(Modulate(src[i], tint), dst[i], blend);
 }
 
+#if defined(QUILLMOOR_SIMD_KERNELS)
+namespace {
+namespace avx2 {
+// The alpha blend of one colour into the first whole eights of n pixels; returns how many.
+int FillAlpha(uint32_t* dst, int n, uint32_t colour);
+}  // namespace avx2
+}  // namespace
+#endif
+
 void FillPixels(uint32_t* dst, size_t n, uint32_t colour)
 {
     if ((colour & 0xFF) * 0x01010101u == colour) {
@@ -368,6 +398,10 @@ void FillRow(uint32_t* dst, int n, uint32_t colour, const Blend& blend)
         return;
     }
     int i = 0;
+#if defined(QUILLMOOR_SIMD_KERNELS)
+    if (blend.mode == BlendMode::Alpha && ActiveSimd() == Simd::Avx2)
+        i = avx2::FillAlpha(dst, n, colour);
+#endif
 #if defined(__SSE2__)
     if (blend.mode == BlendMode::Alpha) {
         // d = round((c a + d (255 - a)) / 255), with c a fixed for the row.
@@ -445,9 +479,7 @@ void SampleBlendScalar(const BorderedWalk& w, int i, int n, uint32_t* dst, uint3
     }
 }
 
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-#define QUILLMOOR_SIMD_KERNELS 1
-
+#if defined(QUILLMOOR_SIMD_KERNELS)
 #pragma GCC push_options
 #pragma GCC target("ssse3")
 namespace ssse3 {

@@ -146,4 +146,25 @@ TEST_F(KernelLevels, OnePassSampleAndBlendEqualsSamplingThenBlendingAtEveryLevel
     texture->Release();
 }
 
+TEST_F(KernelLevels, AlphaFillGivesTheSameBytesAtEveryLevel)
+{
+    std::mt19937 rng(12);
+    std::vector<uint32_t> row(203);
+    for (uint32_t& p : row)
+        p = rng();
+    const plat::raster::Blend blend = plat::raster::BlendFromStates(TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+    for (uint32_t colour : {0x80000000u, 0x01FF8040u, 0xFE102030u}) {
+        std::vector<std::vector<uint32_t>> results;
+        for (Simd level : Levels()) {
+            plat::raster::UseSimd(level);
+            std::vector<uint32_t> out = row;
+            for (int start : {0, 3, 17})
+                plat::raster::FillRow(out.data() + start, 203 - start - 5, colour, blend);
+            results.push_back(out);
+        }
+        for (size_t i = 1; i < results.size(); ++i)
+            EXPECT_EQ(results[i], results[0]) << std::hex << colour;
+    }
+}
+
 }  // namespace
