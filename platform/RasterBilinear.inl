@@ -11,7 +11,7 @@ struct Quads
     __m128i fx, fy;
 };
 
-inline __m128i PairOf(const uint32_t* a, const uint32_t* b)
+__attribute__((always_inline)) inline __m128i PairOf(const uint32_t* a, const uint32_t* b)
 {
     return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
@@ -24,7 +24,7 @@ struct Steps
     int32_t u[4], v[4];
 };
 
-inline Steps StepsFrom(const BorderedWalk& w, int i, int n)
+__attribute__((always_inline)) inline Steps StepsFrom(const BorderedWalk& w, int i, int n)
 {
     Steps s;
     for (int k = 0; k < 4; ++k) {
@@ -35,7 +35,7 @@ inline Steps StepsFrom(const BorderedWalk& w, int i, int n)
     return s;
 }
 
-inline Quads LoadQuads(const BorderedWalk& w, const Steps& s)
+__attribute__((always_inline)) inline Quads LoadQuads(const BorderedWalk& w, const Steps& s)
 {
     const uint32_t* p0 = TexelQuad(w, s.u[0], s.v[0]);
     const uint32_t* p1 = TexelQuad(w, s.u[1], s.v[1]);
@@ -51,7 +51,7 @@ inline Quads LoadQuads(const BorderedWalk& w, const Steps& s)
             _mm_and_si128(_mm_srli_epi32(_mm_setr_epi32(s.v[0], s.v[1], s.v[2], s.v[3]), 9), weightMask)};
 }
 
-inline bool QuadsClear(const Quads& q)
+__attribute__((always_inline)) inline bool QuadsClear(const Quads& q)
 {
     __m128i any = _mm_or_si128(_mm_or_si128(q.top01, q.top23), _mm_or_si128(q.bottom01, q.bottom23));
     __m128i alpha = _mm_and_si128(any, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
@@ -59,38 +59,38 @@ inline bool QuadsClear(const Quads& q)
 }
 
 // Per step the byte pair (127 - fx, fx) and the word pair (128 - fy, fy).
-inline __m128i HorizontalWeights(__m128i fx)
+__attribute__((always_inline)) inline __m128i HorizontalWeights(__m128i fx)
 {
     return _mm_or_si128(_mm_slli_epi32(fx, 8), _mm_sub_epi32(_mm_set1_epi32(127), fx));
 }
 
-inline __m128i VerticalWeights(__m128i fy)
+__attribute__((always_inline)) inline __m128i VerticalWeights(__m128i fy)
 {
     return _mm_or_si128(_mm_slli_epi32(fy, 16), _mm_sub_epi32(_mm_set1_epi32(128), fy));
 }
 
 #if !defined(QUILLMOOR_BILINEAR_AVX2)
-inline __m128i Horizontal(__m128i pairs, __m128i wx)
+__attribute__((always_inline)) inline __m128i Horizontal(__m128i pairs, __m128i wx)
 {
     const __m128i interleave = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
     const __m128i first = _mm_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1);
     return _mm_add_epi16(_mm_maddubs_epi16(_mm_shuffle_epi8(pairs, interleave), wx), _mm_shuffle_epi8(pairs, first));
 }
 
-inline __m128i RoundedMix(__m128i x)
+__attribute__((always_inline)) inline __m128i RoundedMix(__m128i x)
 {
     return _mm_srli_epi32(_mm_add_epi32(x, _mm_set1_epi32(8192)), 14);
 }
 
 // Two steps' vertical mix: channels of the upper and lower rows in 16-bit lanes.
-inline __m128i VerticalPair(__m128i top, __m128i bottom, __m128i wy0, __m128i wy1)
+__attribute__((always_inline)) inline __m128i VerticalPair(__m128i top, __m128i bottom, __m128i wy0, __m128i wy1)
 {
     __m128i a = RoundedMix(_mm_madd_epi16(_mm_unpacklo_epi16(top, bottom), wy0));
     __m128i b = RoundedMix(_mm_madd_epi16(_mm_unpackhi_epi16(top, bottom), wy1));
     return _mm_packs_epi32(a, b);
 }
 
-inline __m128i Mix(const Quads& q)
+__attribute__((always_inline)) inline __m128i Mix(const Quads& q)
 {
     const __m128i wx32 = HorizontalWeights(q.fx), wy32 = VerticalWeights(q.fy);
     const __m128i wx01 = _mm_shuffle_epi8(wx32, _mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
@@ -103,7 +103,7 @@ inline __m128i Mix(const Quads& q)
 }
 #else
 // Steps 0 and 1 in the lower half of a 256-bit register, 2 and 3 in the upper.
-inline __m256i Horizontal(__m128i lo, __m128i hi, __m256i wx)
+__attribute__((always_inline)) inline __m256i Horizontal(__m128i lo, __m128i hi, __m256i wx)
 {
     const __m256i interleave =
         _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15));
@@ -114,12 +114,12 @@ inline __m256i Horizontal(__m128i lo, __m128i hi, __m256i wx)
                             _mm256_shuffle_epi8(pairs, first));
 }
 
-inline __m256i RoundedMix(__m256i x)
+__attribute__((always_inline)) inline __m256i RoundedMix(__m256i x)
 {
     return _mm256_srli_epi32(_mm256_add_epi32(x, _mm256_set1_epi32(8192)), 14);
 }
 
-inline __m128i Mix(const Quads& q)
+__attribute__((always_inline)) inline __m128i Mix(const Quads& q)
 {
     const __m128i wx32 = HorizontalWeights(q.fx), wy32 = VerticalWeights(q.fy);
     const __m256i wx = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(wx32),
@@ -177,7 +177,7 @@ struct LevelRow
 
     // One sample's four channels in 32-bit lanes, before the final rounding: columns x and x + 1
     // mixed by the word pair in every lane of weights.
-    __m128i Sample(int x, __m128i weights) const
+    __attribute__((always_inline)) __m128i Sample(int x, __m128i weights) const
     {
         const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 4 * x));
         const __m128i channels =
@@ -185,7 +185,7 @@ struct LevelRow
         return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(channels, weights), _mm_set1_epi32(8192)), 14);
     }
 
-    __m128i Mix4(const int32_t (&u)[4]) const
+    __attribute__((always_inline)) __m128i Mix4(const int32_t (&u)[4]) const
     {
         const __m128i us = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
         alignas(16) int32_t x[4];
@@ -201,7 +201,7 @@ struct LevelRow
 #if defined(QUILLMOOR_BILINEAR_AVX2)
 
     // Samples a and b (indexes into x and the weights) in the lower and upper halves.
-    __m256i Sample2(const int32_t* x, __m256i weights, int a, int b) const
+    __attribute__((always_inline)) __m256i Sample2(const int32_t* x, __m256i weights, int a, int b) const
     {
         const __m256i pair = _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 4 * x[b])),
                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 4 * x[a])));
@@ -212,7 +212,7 @@ struct LevelRow
     }
 
     // Eight samples from u on.
-    __m256i Mix8(int32_t u, int32_t du) const
+    __attribute__((always_inline)) __m256i Mix8(int32_t u, int32_t du) const
     {
         const __m256i us = _mm256_add_epi32(_mm256_set1_epi32(u),
                                             _mm256_mullo_epi32(_mm256_set1_epi32(du), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
@@ -231,18 +231,18 @@ struct LevelRow
 
 #if defined(QUILLMOOR_BILINEAR_AVX2)
 // The blends of RasterKernels.cpp on eight pixels: the same operations lane by lane.
-inline __m256i Div255x8(__m256i x)
+__attribute__((always_inline)) inline __m256i Div255x8(__m256i x)
 {
     x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
     return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
 }
 
-inline __m256i AlphaLanes8(__m256i p16)
+__attribute__((always_inline)) inline __m256i AlphaLanes8(__m256i p16)
 {
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p16, 0xFF), 0xFF);
 }
 
-inline __m256i Over8(__m256i s, __m256i d)
+__attribute__((always_inline)) inline __m256i Over8(__m256i s, __m256i d)
 {
     const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
     __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
@@ -253,7 +253,7 @@ inline __m256i Over8(__m256i s, __m256i d)
     return _mm256_packus_epi16(Div255x8(lo), Div255x8(hi));
 }
 
-inline __m256i Light8(__m256i s, __m256i d)
+__attribute__((always_inline)) inline __m256i Light8(__m256i s, __m256i d)
 {
     const __m256i zero = _mm256_setzero_si256();
     __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
@@ -262,7 +262,7 @@ inline __m256i Light8(__m256i s, __m256i d)
     return _mm256_adds_epu8(d, _mm256_packus_epi16(lo, hi));
 }
 
-inline __m256i WithAlpha8(__m256i s, __m256i tintAlpha)
+__attribute__((always_inline)) inline __m256i WithAlpha8(__m256i s, __m256i tintAlpha)
 {
     __m256i a = Div255x8(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), tintAlpha));
     return _mm256_or_si256(_mm256_and_si256(s, _mm256_set1_epi32(0x00FFFFFF)), _mm256_slli_epi32(a, 24));
@@ -270,7 +270,7 @@ inline __m256i WithAlpha8(__m256i s, __m256i tintAlpha)
 #endif
 
 // The four samples' alpha times tintAlpha (below 255).
-inline __m128i WithAlphaSimd(__m128i s, __m128i tintAlpha)
+__attribute__((always_inline)) inline __m128i WithAlphaSimd(__m128i s, __m128i tintAlpha)
 {
     __m128i a = Div255Sse(_mm_mullo_epi16(_mm_srli_epi32(s, 24), tintAlpha));
     return _mm_or_si128(_mm_and_si128(s, _mm_set1_epi32(0x00FFFFFF)), _mm_slli_epi32(a, 24));
