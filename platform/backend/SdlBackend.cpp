@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <thread>
+#include <vector>
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/KeyCodes.h"
@@ -183,6 +184,7 @@ public:
         m_texture = nullptr;
         m_renderer = nullptr;
         m_window = nullptr;
+        m_shown.clear();
     }
 
     bool HasWindow() const override { return m_window != nullptr; }
@@ -223,13 +225,13 @@ public:
             m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
             m_textureWidth = width;
             m_textureHeight = height;
+            m_shown.clear();
             if (!m_texture)
                 return;
             SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
             if (m_software)
                 SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeNearest);
         }
-        SDL_UpdateTexture(m_texture, nullptr, argb, width * 4);
         // The frame covers the output but for the letterbox bars, which only need painting when
         // the output changes size, or on every frame where the renderer's buffers do not keep them.
         int outputWidth = 0, outputHeight = 0;
@@ -239,6 +241,17 @@ public:
             m_outputHeight = outputHeight;
             m_clearsLeft = 2;
         }
+        // A frame the same as the one on screen is not drawn again where the window keeps its
+        // pixels (SDL's own blit): a still screen then costs a comparison. Anything that may
+        // have spoilt the window (exposure, size) forgets the frame on screen.
+        const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+        if (m_software) {
+            if (m_clearsLeft == 0 && m_shown.size() == pixels &&
+                std::memcmp(m_shown.data(), argb, pixels * sizeof(uint32_t)) == 0)
+                return;
+            m_shown.assign(argb, argb + pixels);
+        }
+        SDL_UpdateTexture(m_texture, nullptr, argb, width * 4);
         SDL_Rect viewport{};
         SDL_RenderGetViewport(m_renderer, &viewport);
         float scaleX = 1, scaleY = 1;
@@ -492,6 +505,9 @@ private:
             case SDL_WINDOWEVENT_MINIMIZED: out.type = EventType::Minimized; Push(out); break;
             case SDL_WINDOWEVENT_RESTORED: out.type = EventType::Restored; Push(out); break;
             case SDL_WINDOWEVENT_CLOSE: out.type = EventType::CloseRequested; Push(out); break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_SIZE_CHANGED: m_shown.clear(); break;
             case SDL_WINDOWEVENT_MOVED:
                 out.type = EventType::Moved;
                 out.x = e.window.data1;
@@ -518,6 +534,7 @@ private:
     int m_outputWidth = 0;
     int m_outputHeight = 0;
     int m_clearsLeft = 0;  // presents that still paint the whole output
+    std::vector<uint32_t> m_shown;  // the frame on screen, with SDL's own blit
     std::deque<Event> m_pending;
 
     SDL_AudioDeviceID m_audio = 0;
