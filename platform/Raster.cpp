@@ -153,8 +153,14 @@ int64_t Fixed16(double value)
 {
     // Coordinates far outside any texture only need to keep their address: the callers wrap
     // or clamp them, so a bound well inside 64 bits is enough.
-    value = std::clamp(value, -1.0e9, 1.0e9);
-    return static_cast<int64_t>(std::llround(value * 65536.0));
+    if (std::isnan(value))
+        return INT64_MIN;  // what the library's rounding gives, an address the callers wrap
+    value = std::clamp(value, -1.0e9, 1.0e9) * 65536.0;
+    // Rounded half away from zero, as llround, without the library call: the truncation and the
+    // remainder are exact at these magnitudes.
+    int64_t whole = static_cast<int64_t>(value);
+    double rest = value - static_cast<double>(whole);
+    return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
 }
 
 struct StageSampling

@@ -160,6 +160,15 @@ struct LevelRow
         const __m128i zero = _mm_setzero_si128();
         const int count = hi - lo + 1;
         int x = 0;
+#if defined(QUILLMOOR_BILINEAR_AVX2)
+        const __m256i wt8 = _mm256_set1_epi16(static_cast<int16_t>(128 - fy)), wb8 = _mm256_set1_epi16(fy);
+        for (; x + 4 <= count; x += 4) {
+            __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + x)));
+            __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + x)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + 4 * x),
+                                _mm256_add_epi16(_mm256_mullo_epi16(t, wt8), _mm256_mullo_epi16(b, wb8)));
+        }
+#endif
         for (; x + 2 <= count; x += 2) {
             __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + x)), zero);
             __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + x)), zero);
