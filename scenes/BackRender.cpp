@@ -117,14 +117,10 @@ void CBack::RenderIntro(float time)
         DrawAt(m_pTexture, kIntroTitle2, 480 + 300 * t, 290, 0xFFFFFFFF);
         return;
     }
+    // Leaving, the glows keep their size and turn while they move off to the left.
     const float d = m_Step == 3 ? 600 * (1 - t) * (1 - t) : 0;
-    if (m_Step == 3) {
-        DrawAt(m_pTexture, kIntroGlow, 250 - d, 300, 0x66FFFFFF, &kGlowCentre);
-        DrawAt(m_pTexture, kIntroGlow, 250 - d, 300, 0x66FFFFFF, &kGlowCentre);
-    } else {
-        DrawTransformed(m_pTexture, kIntroGlow, &kGlowCentre, 2, time * 0.125f, 250, 300, 0x66FFFFFF);
-        DrawTransformed(m_pTexture, kIntroGlow, &kGlowCentre, 1.6f, -time * 0.125f, 250, 300, 0x66FFFFFF);
-    }
+    DrawTransformed(m_pTexture, kIntroGlow, &kGlowCentre, 2, time * 0.125f, 250 - d, 300, 0x66FFFFFF);
+    DrawTransformed(m_pTexture, kIntroGlow, &kGlowCentre, 1.6f, -time * 0.125f, 250 - d, 300, 0x66FFFFFF);
     Identity();
     Normal(m_pDevice);
     DrawAt(m_pTexture, kIntroEmblem, 280 - d, 300, 0xFFFFFFFF, &kEmblemCentre);
