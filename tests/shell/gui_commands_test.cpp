@@ -551,6 +551,59 @@ TEST_F(GuiCommands, AModeWonFiftyTimesRefusesEveryTime)
     ExpectTransition(SCREEN_LEVEL, GAME_MODE_REFILL, "49 wins still play");
 }
 
+// On the menu the high scores slide down alone and show the campaign; on a level they open over
+// the level menu and show the table of the game being played.
+TEST_F(GuiCommands, HighScoresShowTheCampaignOnTheMenuAndTheGamesTableOnALevel)
+{
+    OpenDefinedWindow(g_MainMenuWindow, MAIN_MENU_WINDOW_WORDS, WINDOW_SCREEN);
+    g_nHighScoreTable = 5;
+    Click(IDC_HIGHSCORES, 0);
+    EXPECT_EQ(g_nHighScoreTable, GetHighScoreTable(CHALLENGE_NONE, GAME_MODE_PUSH));
+    ASSERT_EQ(OpenCount(7), 1);
+    EXPECT_EQ(OpenCount(0), 0);
+    EXPECT_EQ(g_InterfaceManager.FindWindowById(0)->m_bFadeOut, 1) << "everything else fades out";
+    const CInterfaceWindow* scores = g_InterfaceManager.m_Windows.back();
+    EXPECT_EQ(scores->m_bSlideIn, 1);
+    EXPECT_EQ(scores->m_bSlideOut, 1);
+    EXPECT_EQ(scores->m_fSlideY, -300.0f);
+    Click(IDC_BACK, 7);
+    EXPECT_EQ(OpenCount(7), 0);
+    EXPECT_EQ(OpenCount(0), 1) << "back to the main menu";
+
+    ClearWindows();
+    g_nGameScreen = SCREEN_LEVEL;
+    g_Board.SetChallenge(CHALLENGE_TIMED);
+    g_Board.m_GameMode = GAME_MODE_DROP;
+    OpenDefinedWindow(g_LevelMenuWindow, LEVEL_MENU_WINDOW_WORDS, WINDOW_LEVEL_MENU);
+    Click(IDC_HIGHSCORES, 6);
+    EXPECT_EQ(g_nHighScoreTable, GetHighScoreTable(CHALLENGE_TIMED, GAME_MODE_DROP));
+    EXPECT_EQ(OpenCount(6), 1) << "the level menu stays under the table";
+    ASSERT_EQ(OpenCount(7), 1);
+    EXPECT_EQ(g_InterfaceManager.m_Windows.back()->m_bSlideIn, 0);
+    Click(IDC_BACK, 7);
+    EXPECT_EQ(OpenCount(7), 0);
+    EXPECT_EQ(OpenCount(6), 1);
+    EXPECT_EQ(OpenCount(0), 0);
+}
+
+TEST_F(GuiCommands, CreditsOpenTheirWindowAtOnceAndTheirBackReturnsToTheMenu)
+{
+    OpenDefinedWindow(g_MainMenuWindow, MAIN_MENU_WINDOW_WORDS, WINDOW_SCREEN);
+    Click(IDC_CREDITS, 0);
+    ExpectTransition(SCREEN_CREDITS, 0, "credits");
+    EXPECT_EQ(OpenCount(0), 0);
+    ASSERT_EQ(OpenCount(10), 1);
+    const CInterfaceWindow* credits = g_InterfaceManager.m_Windows.back();
+    EXPECT_EQ(credits->m_bFadeIn, 1);
+    EXPECT_EQ(credits->m_bFadeOut, 0);
+    EXPECT_EQ(Text(64), L"1.0.066");
+    g_bTransition = 0;
+    g_nGameScreen = SCREEN_CREDITS;
+    Click(IDC_BACK, 10);
+    EXPECT_EQ(OpenCount(10), 0);
+    ExpectTransition(SCREEN_MENU, 0, "back from the credits");
+}
+
 // ---- the play menu and the runs ---------------------------------------------------------------
 
 TEST_F(GuiCommands, PlayFadesTheMenuOutAndTellsTheFirstTimeOnly)
