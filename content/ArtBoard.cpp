@@ -46,6 +46,9 @@ Canvas Cell(int look)
         cairo_line_to(cr, 1, 31.5);
         cairo_stroke(cr);
         SoftDot(cr, 16, 16, 15, Colour::Hex(0x4048a0, 0.10));
+        // Each cell sits a little below the tray's surface.
+        InsetShadow(cr, [&](double dx, double dy) { cairo_rectangle(cr, 1 + dx, 1 + dy, 30, 30); }, 2, 3,
+                    Colour::Hex(0x02030e, 0.45));
     }
     else if (look == 1)
     {
@@ -256,15 +259,19 @@ Canvas HintPointer()
 // A dark lacquer plate with a brass edge, for a number or a label.
 void Plaque(cairo_t* cr, double x, double y, double w, double h, double r)
 {
-    RoundedRect(cr, x, y, w, h, r);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
-    AddStop(p, 0, Colour::Hex(0x0c0b22));
-    AddStop(p, 1, Colour::Hex(0x1c1a44));
-    cairo_set_source(cr, p);
+    RecessedSlot(cr, x, y, w, h, r, Colour::Hex(0x0c0b22), Colour::Hex(0x1c1a44));
+}
+
+// A round well sunk into the panel (clock and wheel housings).
+void RoundWell(cairo_t* cr, double cx, double cy, double r, double alpha)
+{
+    auto shape = [&](double dx, double dy) { CirclePath(cr, cx + dx, cy + dy, r); };
+    shape(0, 0);
+    SetColour(cr, Colour::Hex(0x07071c, alpha));
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
-    RoundedRect(cr, x, y, w, h, r);
-    BrassRail(cr, 2.0);
+    InsetShadow(cr, shape, 2, 5, Colour::Hex(0x000002, 0.7));
+    shape(0, 0);
+    BrassRail(cr, 3);
 }
 
 // The velvet of the side panels: indigo with a faint diamond damask.
@@ -337,11 +344,7 @@ Canvas LeftPanel()
     RoundedRect(cr, 120, 186, 50, 8, 3);
     BrassFill(cr, 0, 186, 0, 194);
     // The combo tube: a glass well with brass caps and ticks.
-    RoundedRect(cr, 3, 238, 51, 206, 10);
-    SetColour(cr, Colour::Hex(0x06061a, 0.95));
-    cairo_fill(cr);
-    RoundedRect(cr, 3, 238, 51, 206, 10);
-    BrassRail(cr, 3);
+    RecessedSlot(cr, 3, 238, 51, 206, 10, Colour::Hex(0x040414, 0.95), Colour::Hex(0x0a0a22, 0.95), 3);
     for (int i = 1; i < 10; ++i)
     {
         const double y = 436 - i * 19.0;
@@ -356,11 +359,8 @@ Canvas LeftPanel()
     Crescent(cr, 122, 330, 26, Colour::Hex(0xd8c890, 0.55));
     StarField(cr, 76, 280, 100, 110, 14, 5, 0.8);
     // Housing of the power wheel.
-    CirclePath(cr, 78, 522, 72);
-    SetColour(cr, Colour::Hex(0x07071c, 0.85));
-    cairo_fill(cr);
-    CirclePath(cr, 78, 522, 72);
-    BrassRail(cr, 3);
+    RoundWell(cr, 78, 522, 72, 0.85);
+    MaterialGrain(c, 0.22, 13);
     return c;
 }
 
@@ -387,11 +387,7 @@ Canvas RightPanel()
     outline();
     BrassRail(cr, 3);
     // Clock housing round the dial at (735, 88).
-    CirclePath(cr, 735 - X, 88, 60);
-    SetColour(cr, Colour::Hex(0x07071c, 0.9));
-    cairo_fill(cr);
-    CirclePath(cr, 735 - X, 88, 60);
-    BrassRail(cr, 3);
+    RoundWell(cr, 735 - X, 88, 60, 0.9);
     // The hook of the goal lantern (695, 403), hanging from a bracket.
     cairo_move_to(cr, 780 - X, 372);
     cairo_curve_to(cr, 770 - X, 372, 724 - X, 370, 724 - X, 392);
@@ -411,6 +407,7 @@ Canvas RightPanel()
     Owl(cr, 736 - X, 282, 64, 1.0);
     // The menu plate (hover area 675, 563, 117 x 30).
     Plaque(cr, 675 - X, 562, 117, 32, 10);
+    MaterialGrain(c, 0.22, 14);
     return c;
 }
 
