@@ -266,8 +266,11 @@ int LeastUsedKind(const Board& board, int colours, Random& random)
 double Difficulty(const Puzzle& p)
 {
     const double luck = -std::log10(std::max(p.randomWinRate, 1.0 / (4.0 * kPlayouts)));
-    return p.tiles / 8.0 + 3.0 * (p.colours - 3) + 0.6 * p.locks + 0.3 * p.lockedStones + 0.3 * p.stones +
-           0.3 * static_cast<double>(p.solution.size()) + 6.0 * luck;
+    const double work = p.tiles / 8.0 + 3.0 * (p.colours - 3) + 0.6 * p.locks + 0.3 * p.lockedStones +
+                        0.3 * p.stones + 0.3 * static_cast<double>(p.solution.size()) + 6.0 * luck;
+    // A layout that any order of clicks wins asks for no thought however large it is: it counts
+    // for less, and only layouts nearly that forgiving are touched.
+    return work * (1.0 - 0.3 * std::pow(p.randomWinRate, 4));
 }
 
 }  // namespace
