@@ -843,14 +843,33 @@ Canvas Back4Frame()
         }
     }
     c.MarkDirty();
+    // A solid piece of wood: its shadow on what is behind, a body lit from the candle's side
+    // above, a bright top and left edge and a dark bottom and right one.
     auto box = [&](double x, double y, double w, double h, const Colour& tone) {
+        for (int k = 3; k >= 1; --k)
+        {
+            cairo_rectangle(cr, x + k, y + 1.3 * k, w, h);
+            SetColour(cr, Colour::Hex(0x0a0604, 0.14));
+            cairo_fill(cr);
+        }
         cairo_rectangle(cr, x, y, w, h);
         cairo_pattern_t* p = cairo_pattern_create_linear(x, y, x + w, y + h);
-        AddStop(p, 0, tone.Lighter(0.1));
-        AddStop(p, 1, tone.Darker(0.25));
+        AddStop(p, 0, tone.Lighter(0.12));
+        AddStop(p, 1, tone.Darker(0.3));
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
+        cairo_set_line_width(cr, 1);
+        cairo_move_to(cr, x + 0.5, y + h);
+        cairo_line_to(cr, x + 0.5, y + 0.5);
+        cairo_line_to(cr, x + w, y + 0.5);
+        SetColour(cr, tone.Lighter(0.35).WithAlpha(0.8));
+        cairo_stroke(cr);
+        cairo_move_to(cr, x + w - 0.5, y + 1);
+        cairo_line_to(cr, x + w - 0.5, y + h - 0.5);
+        cairo_line_to(cr, x + 1, y + h - 0.5);
+        SetColour(cr, tone.Darker(0.6).WithAlpha(0.9));
+        cairo_stroke(cr);
     };
     // The beam under the ceiling (304, 46) and the shelf top right (777, 85).
     box(0, 28, 800, 34, Colour::Hex(0x5f3f23));
