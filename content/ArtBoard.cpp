@@ -360,7 +360,7 @@ Canvas LeftPanel()
     StarField(cr, 76, 280, 100, 110, 14, 5, 0.8);
     // Housing of the power wheel.
     RoundWell(cr, 78, 522, 72, 0.85);
-    MaterialGrain(c, 0.22, 13);
+    MaterialGrain(c, 0.30, 13);
     return c;
 }
 
@@ -407,7 +407,7 @@ Canvas RightPanel()
     Owl(cr, 736 - X, 282, 64, 1.0);
     // The menu plate (hover area 675, 563, 117 x 30).
     Plaque(cr, 675 - X, 562, 117, 32, 10);
-    MaterialGrain(c, 0.22, 14);
+    MaterialGrain(c, 0.30, 14);
     return c;
 }
 

@@ -816,12 +816,12 @@ SheetResult BuildInterfaceSheet()
     // 8: the panel.
     {
         Canvas whole = PanelDrawing();
-        MaterialGrain(whole, 0.14, 21, 32);
+        MaterialGrain(whole, 0.20, 21, 32);
         const int C = kPanelCorner, E = kPanelEdge, L = kPanelLen, W = 2 * C + L;
         Canvas fill(32, 32);
         SetColour(fill.cr(), kPanelFill);
         cairo_paint(fill.cr());
-        MaterialGrain(fill, 0.14, 21, 32);
+        MaterialGrain(fill, 0.20, 21, 32);
         std::vector<int> frames = {
             s.Frame(ui, Cut(whole, C, 0, L, E), 0, 0),          // top edge
             s.Frame(ui, Cut(whole, C, W - E, L, E), 0, E),      // bottom edge
