@@ -16,7 +16,9 @@ using namespace look;
 
 namespace {
 
-constexpr int kFrame = 12;  // board frame thickness (the preview strip sits 15 px away)
+constexpr int kFrame = 15;  // board frame thickness, up to the preview strip 15 px away
+constexpr int kRail = 12;   // the brass of the frame; the rest is its shadow, outward
+constexpr int kStripEnd = 12;  // the preview strip's end caps
 
 // ---- grid and frame -----------------------------------------------------------------------
 
@@ -77,16 +79,16 @@ Canvas Cell(int look)
     return c;
 }
 
-// One piece of the brass frame: edges are 32 long and `kFrame` thick, the rail running along
+// One piece of the brass rail: edges are 32 long and `kRail` thick, the rail running along
 // the length; `outward` is the side away from the board.
-Canvas FrameEdge(bool horizontal, bool outwardLow)
+Canvas RailEdge(bool horizontal, bool outwardLow)
 {
-    const int w = horizontal ? 32 : kFrame, h = horizontal ? kFrame : 32;
+    const int w = horizontal ? 32 : kRail, h = horizontal ? kRail : 32;
     Canvas c(w, h);
     cairo_t* cr = c.cr();
     // Across the thickness: t = 0 at the board side, 1 outside.
-    const double x0 = horizontal ? 0 : (outwardLow ? kFrame : 0), y0 = horizontal ? (outwardLow ? kFrame : 0) : 0;
-    const double x1 = horizontal ? 0 : (outwardLow ? 0 : kFrame), y1 = horizontal ? (outwardLow ? 0 : kFrame) : 0;
+    const double x0 = horizontal ? 0 : (outwardLow ? kRail : 0), y0 = horizontal ? (outwardLow ? kRail : 0) : 0;
+    const double x1 = horizontal ? 0 : (outwardLow ? 0 : kRail), y1 = horizontal ? (outwardLow ? 0 : kRail) : 0;
     cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
     AddStop(p, 0.00, Colour::Hex(0x2a1a08));
     AddStop(p, 0.12, Colour::Hex(0x6e4e1e));
@@ -101,7 +103,7 @@ Canvas FrameEdge(bool horizontal, bool outwardLow)
     cairo_pattern_destroy(p);
     // An engraved groove along the rail and a rivet per cell.
     cairo_set_line_width(cr, 1);
-    const double g = outwardLow ? kFrame * 0.68 : kFrame * 0.32;
+    const double g = outwardLow ? kRail * 0.68 : kRail * 0.32;
     if (horizontal)
     {
         cairo_move_to(cr, 0, g + 0.5);
@@ -114,29 +116,66 @@ Canvas FrameEdge(bool horizontal, bool outwardLow)
     }
     SetColour(cr, Colour::Hex(0x4a300e, 0.55));
     cairo_stroke(cr);
-    Rivet(cr, horizontal ? 16 : kFrame / 2.0, horizontal ? kFrame / 2.0 : 16, 2.0);
+    Rivet(cr, horizontal ? 16 : kRail / 2.0, horizontal ? kRail / 2.0 : 16, 2.0);
     return c;
 }
 
-Canvas FrameCorner()
+Canvas RailCorner()
 {
-    Canvas c(kFrame, kFrame);
+    Canvas c(kRail, kRail);
     cairo_t* cr = c.cr();
-    cairo_rectangle(cr, 0, 0, kFrame, kFrame);
+    cairo_rectangle(cr, 0, 0, kRail, kRail);
     cairo_set_source_rgb(cr, 0.16, 0.10, 0.03);
     cairo_fill(cr);
-    RoundedRect(cr, 1, 1, kFrame - 2, kFrame - 2, 2);
-    BrassFill(cr, 0, 0, kFrame, kFrame);
-    SoftDot(cr, kFrame / 2.0, kFrame / 2.0, 3.5, Colour::Hex(0x3a2408, 0.8));
-    Rivet(cr, kFrame / 2.0, kFrame / 2.0, 2.6);
+    RoundedRect(cr, 1, 1, kRail - 2, kRail - 2, 2);
+    BrassFill(cr, 0, 0, kRail, kRail);
+    SoftDot(cr, kRail / 2.0, kRail / 2.0, 3.5, Colour::Hex(0x3a2408, 0.8));
+    Rivet(cr, kRail / 2.0, kRail / 2.0, 2.6);
     return c;
+}
+
+// A piece of the frame: the rail at (x, y) in a piece of w x h, and round it, on the sides away
+// from the board, the shadow the raised rail casts, fading over the rest of the thickness.
+Canvas FramePiece(const Canvas& rail, int w, int h, int x, int y)
+{
+    Canvas c(w, h);
+    c.Flush();
+    const double reach = kFrame - kRail + 0.5;
+    for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px)
+        {
+            const double dx = std::max({0.0, x - (px + 0.5), (px + 0.5) - (x + rail.Width())});
+            const double dy = std::max({0.0, y - (py + 0.5), (py + 0.5) - (y + rail.Height())});
+            const double d = std::hypot(dx, dy);
+            const double a = 0.55 * std::pow(std::max(0.0, 1.0 - d / reach), 1.6);
+            c.Row(py)[px] = static_cast<uint32_t>(a * 255 + 0.5) << 24;  // premultiplied black
+        }
+    c.MarkDirty();
+    c.Paint(rail, x, y);
+    return c;
+}
+
+// The edges: the left and top have the outside at their low side.
+Canvas FrameEdge(bool horizontal, bool outwardLow)
+{
+    const int shade = kFrame - kRail;
+    const int w = horizontal ? 32 : kFrame, h = horizontal ? kFrame : 32;
+    const int x = !horizontal && outwardLow ? shade : 0, y = horizontal && outwardLow ? shade : 0;
+    return FramePiece(RailEdge(horizontal, outwardLow), w, h, x, y);
+}
+
+// A corner; left and top tell which sides are outside.
+Canvas FrameCorner(bool left, bool top)
+{
+    const int shade = kFrame - kRail;
+    return FramePiece(RailCorner(), kFrame, kFrame, left ? shade : 0, top ? shade : 0);
 }
 
 // ---- the row preview ----------------------------------------------------------------------
 
 Canvas StripPiece(int piece)
 {
-    const int w = piece == 1 ? 32 : kFrame;
+    const int w = piece == 1 ? 32 : kStripEnd;
     Canvas c(w, 32);
     cairo_t* cr = c.cr();
     cairo_rectangle(cr, 0, 0, w, 32);
@@ -881,8 +920,9 @@ SheetResult BuildBoardSheet()
     // 6: the board frame, one piece per cell.
     s.Animation(6, {s.Frame(atlas, FrameEdge(false, true), kFrame, 0), s.Frame(atlas, FrameEdge(false, false), 0, 0),
                     s.Frame(atlas, FrameEdge(true, true), 0, kFrame), s.Frame(atlas, FrameEdge(true, false), 0, 0),
-                    s.Frame(atlas, FrameCorner(), kFrame, kFrame), s.Frame(atlas, FrameCorner(), 0, kFrame),
-                    s.Frame(atlas, FrameCorner(), kFrame, 0), s.Frame(atlas, FrameCorner(), 0, 0)});
+                    s.Frame(atlas, FrameCorner(true, true), kFrame, kFrame),
+                    s.Frame(atlas, FrameCorner(false, true), 0, kFrame),
+                    s.Frame(atlas, FrameCorner(true, false), kFrame, 0), s.Frame(atlas, FrameCorner(false, false), 0, 0)});
     // 7: the cells.
     s.Animation(7, {s.Frame(atlas, Cell(0), 0, 0), s.Frame(atlas, Cell(1), 0, 0), s.Frame(atlas, Cell(2), 0, 0)});
     // 8 to 13: the tiles, all on one texture; frame = 2 x look + lit.
@@ -949,7 +989,7 @@ SheetResult BuildBoardSheet()
     }
     // 26: a catch target; 27: the row preview strip.
     s.Animation(26, {s.Centred(atlas, CatchTarget())});
-    s.Animation(27, {s.Frame(atlas, StripPiece(0), kFrame, 0), s.Frame(atlas, StripPiece(1), 0, 0),
+    s.Animation(27, {s.Frame(atlas, StripPiece(0), kStripEnd, 0), s.Frame(atlas, StripPiece(1), 0, 0),
                      s.Frame(atlas, StripPiece(2), 0, 0)});
     if (pie != 2)
         throw std::logic_error("the clock pie must be the board's texture 2");
