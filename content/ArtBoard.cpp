@@ -16,7 +16,9 @@ using namespace look;
 
 namespace {
 
-constexpr int kFrame = 12;  // board frame thickness (the preview strip sits 15 px away)
+constexpr int kFrame = 15;  // board frame thickness, up to the preview strip 15 px away
+constexpr int kRail = 12;   // the brass of the frame; the rest is its shadow, outward
+constexpr int kStripEnd = 12;  // the preview strip's end caps
 
 // ---- grid and frame -----------------------------------------------------------------------
 
@@ -46,6 +48,9 @@ Canvas Cell(int look)
         cairo_line_to(cr, 1, 31.5);
         cairo_stroke(cr);
         SoftDot(cr, 16, 16, 15, Colour::Hex(0x4048a0, 0.10));
+        // Each cell sits a little below the tray's surface.
+        InsetShadow(cr, [&](double dx, double dy) { cairo_rectangle(cr, 1 + dx, 1 + dy, 30, 30); }, 2, 3,
+                    Colour::Hex(0x02030e, 0.45));
     }
     else if (look == 1)
     {
@@ -74,16 +79,16 @@ Canvas Cell(int look)
     return c;
 }
 
-// One piece of the brass frame: edges are 32 long and `kFrame` thick, the rail running along
+// One piece of the brass rail: edges are 32 long and `kRail` thick, the rail running along
 // the length; `outward` is the side away from the board.
-Canvas FrameEdge(bool horizontal, bool outwardLow)
+Canvas RailEdge(bool horizontal, bool outwardLow)
 {
-    const int w = horizontal ? 32 : kFrame, h = horizontal ? kFrame : 32;
+    const int w = horizontal ? 32 : kRail, h = horizontal ? kRail : 32;
     Canvas c(w, h);
     cairo_t* cr = c.cr();
     // Across the thickness: t = 0 at the board side, 1 outside.
-    const double x0 = horizontal ? 0 : (outwardLow ? kFrame : 0), y0 = horizontal ? (outwardLow ? kFrame : 0) : 0;
-    const double x1 = horizontal ? 0 : (outwardLow ? 0 : kFrame), y1 = horizontal ? (outwardLow ? 0 : kFrame) : 0;
+    const double x0 = horizontal ? 0 : (outwardLow ? kRail : 0), y0 = horizontal ? (outwardLow ? kRail : 0) : 0;
+    const double x1 = horizontal ? 0 : (outwardLow ? 0 : kRail), y1 = horizontal ? (outwardLow ? 0 : kRail) : 0;
     cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
     AddStop(p, 0.00, Colour::Hex(0x2a1a08));
     AddStop(p, 0.12, Colour::Hex(0x6e4e1e));
@@ -98,7 +103,7 @@ Canvas FrameEdge(bool horizontal, bool outwardLow)
     cairo_pattern_destroy(p);
     // An engraved groove along the rail and a rivet per cell.
     cairo_set_line_width(cr, 1);
-    const double g = outwardLow ? kFrame * 0.68 : kFrame * 0.32;
+    const double g = outwardLow ? kRail * 0.68 : kRail * 0.32;
     if (horizontal)
     {
         cairo_move_to(cr, 0, g + 0.5);
@@ -111,29 +116,66 @@ Canvas FrameEdge(bool horizontal, bool outwardLow)
     }
     SetColour(cr, Colour::Hex(0x4a300e, 0.55));
     cairo_stroke(cr);
-    Rivet(cr, horizontal ? 16 : kFrame / 2.0, horizontal ? kFrame / 2.0 : 16, 2.0);
+    Rivet(cr, horizontal ? 16 : kRail / 2.0, horizontal ? kRail / 2.0 : 16, 2.0);
     return c;
 }
 
-Canvas FrameCorner()
+Canvas RailCorner()
 {
-    Canvas c(kFrame, kFrame);
+    Canvas c(kRail, kRail);
     cairo_t* cr = c.cr();
-    cairo_rectangle(cr, 0, 0, kFrame, kFrame);
+    cairo_rectangle(cr, 0, 0, kRail, kRail);
     cairo_set_source_rgb(cr, 0.16, 0.10, 0.03);
     cairo_fill(cr);
-    RoundedRect(cr, 1, 1, kFrame - 2, kFrame - 2, 2);
-    BrassFill(cr, 0, 0, kFrame, kFrame);
-    SoftDot(cr, kFrame / 2.0, kFrame / 2.0, 3.5, Colour::Hex(0x3a2408, 0.8));
-    Rivet(cr, kFrame / 2.0, kFrame / 2.0, 2.6);
+    RoundedRect(cr, 1, 1, kRail - 2, kRail - 2, 2);
+    BrassFill(cr, 0, 0, kRail, kRail);
+    SoftDot(cr, kRail / 2.0, kRail / 2.0, 3.5, Colour::Hex(0x3a2408, 0.8));
+    Rivet(cr, kRail / 2.0, kRail / 2.0, 2.6);
     return c;
+}
+
+// A piece of the frame: the rail at (x, y) in a piece of w x h, and round it, on the sides away
+// from the board, the shadow the raised rail casts, fading over the rest of the thickness.
+Canvas FramePiece(const Canvas& rail, int w, int h, int x, int y)
+{
+    Canvas c(w, h);
+    c.Flush();
+    const double reach = kFrame - kRail + 0.5;
+    for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px)
+        {
+            const double dx = std::max({0.0, x - (px + 0.5), (px + 0.5) - (x + rail.Width())});
+            const double dy = std::max({0.0, y - (py + 0.5), (py + 0.5) - (y + rail.Height())});
+            const double d = std::hypot(dx, dy);
+            const double a = 0.55 * std::pow(std::max(0.0, 1.0 - d / reach), 1.6);
+            c.Row(py)[px] = static_cast<uint32_t>(a * 255 + 0.5) << 24;  // premultiplied black
+        }
+    c.MarkDirty();
+    c.Paint(rail, x, y);
+    return c;
+}
+
+// The edges: the left and top have the outside at their low side.
+Canvas FrameEdge(bool horizontal, bool outwardLow)
+{
+    const int shade = kFrame - kRail;
+    const int w = horizontal ? 32 : kFrame, h = horizontal ? kFrame : 32;
+    const int x = !horizontal && outwardLow ? shade : 0, y = horizontal && outwardLow ? shade : 0;
+    return FramePiece(RailEdge(horizontal, outwardLow), w, h, x, y);
+}
+
+// A corner; left and top tell which sides are outside.
+Canvas FrameCorner(bool left, bool top)
+{
+    const int shade = kFrame - kRail;
+    return FramePiece(RailCorner(), kFrame, kFrame, left ? shade : 0, top ? shade : 0);
 }
 
 // ---- the row preview ----------------------------------------------------------------------
 
 Canvas StripPiece(int piece)
 {
-    const int w = piece == 1 ? 32 : kFrame;
+    const int w = piece == 1 ? 32 : kStripEnd;
     Canvas c(w, 32);
     cairo_t* cr = c.cr();
     cairo_rectangle(cr, 0, 0, w, 32);
@@ -256,15 +298,19 @@ Canvas HintPointer()
 // A dark lacquer plate with a brass edge, for a number or a label.
 void Plaque(cairo_t* cr, double x, double y, double w, double h, double r)
 {
-    RoundedRect(cr, x, y, w, h, r);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
-    AddStop(p, 0, Colour::Hex(0x0c0b22));
-    AddStop(p, 1, Colour::Hex(0x1c1a44));
-    cairo_set_source(cr, p);
+    RecessedSlot(cr, x, y, w, h, r, Colour::Hex(0x0c0b22), Colour::Hex(0x1c1a44));
+}
+
+// A round well sunk into the panel (clock and wheel housings).
+void RoundWell(cairo_t* cr, double cx, double cy, double r, double alpha)
+{
+    auto shape = [&](double dx, double dy) { CirclePath(cr, cx + dx, cy + dy, r); };
+    shape(0, 0);
+    SetColour(cr, Colour::Hex(0x07071c, alpha));
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
-    RoundedRect(cr, x, y, w, h, r);
-    BrassRail(cr, 2.0);
+    InsetShadow(cr, shape, 2, 5, Colour::Hex(0x000002, 0.7));
+    shape(0, 0);
+    BrassRail(cr, 3);
 }
 
 // The velvet of the side panels: indigo with a faint diamond damask.
@@ -337,11 +383,7 @@ Canvas LeftPanel()
     RoundedRect(cr, 120, 186, 50, 8, 3);
     BrassFill(cr, 0, 186, 0, 194);
     // The combo tube: a glass well with brass caps and ticks.
-    RoundedRect(cr, 3, 238, 51, 206, 10);
-    SetColour(cr, Colour::Hex(0x06061a, 0.95));
-    cairo_fill(cr);
-    RoundedRect(cr, 3, 238, 51, 206, 10);
-    BrassRail(cr, 3);
+    RecessedSlot(cr, 3, 238, 51, 206, 10, Colour::Hex(0x040414, 0.95), Colour::Hex(0x0a0a22, 0.95), 3);
     for (int i = 1; i < 10; ++i)
     {
         const double y = 436 - i * 19.0;
@@ -356,11 +398,8 @@ Canvas LeftPanel()
     Crescent(cr, 122, 330, 26, Colour::Hex(0xd8c890, 0.55));
     StarField(cr, 76, 280, 100, 110, 14, 5, 0.8);
     // Housing of the power wheel.
-    CirclePath(cr, 78, 522, 72);
-    SetColour(cr, Colour::Hex(0x07071c, 0.85));
-    cairo_fill(cr);
-    CirclePath(cr, 78, 522, 72);
-    BrassRail(cr, 3);
+    RoundWell(cr, 78, 522, 72, 0.85);
+    MaterialGrain(c, 0.30, 13);
     return c;
 }
 
@@ -387,11 +426,7 @@ Canvas RightPanel()
     outline();
     BrassRail(cr, 3);
     // Clock housing round the dial at (735, 88).
-    CirclePath(cr, 735 - X, 88, 60);
-    SetColour(cr, Colour::Hex(0x07071c, 0.9));
-    cairo_fill(cr);
-    CirclePath(cr, 735 - X, 88, 60);
-    BrassRail(cr, 3);
+    RoundWell(cr, 735 - X, 88, 60, 0.9);
     // The hook of the goal lantern (695, 403), hanging from a bracket.
     cairo_move_to(cr, 780 - X, 372);
     cairo_curve_to(cr, 770 - X, 372, 724 - X, 370, 724 - X, 392);
@@ -411,6 +446,7 @@ Canvas RightPanel()
     Owl(cr, 736 - X, 282, 64, 1.0);
     // The menu plate (hover area 675, 563, 117 x 30).
     Plaque(cr, 675 - X, 562, 117, 32, 10);
+    MaterialGrain(c, 0.30, 14);
     return c;
 }
 
@@ -884,8 +920,9 @@ SheetResult BuildBoardSheet()
     // 6: the board frame, one piece per cell.
     s.Animation(6, {s.Frame(atlas, FrameEdge(false, true), kFrame, 0), s.Frame(atlas, FrameEdge(false, false), 0, 0),
                     s.Frame(atlas, FrameEdge(true, true), 0, kFrame), s.Frame(atlas, FrameEdge(true, false), 0, 0),
-                    s.Frame(atlas, FrameCorner(), kFrame, kFrame), s.Frame(atlas, FrameCorner(), 0, kFrame),
-                    s.Frame(atlas, FrameCorner(), kFrame, 0), s.Frame(atlas, FrameCorner(), 0, 0)});
+                    s.Frame(atlas, FrameCorner(true, true), kFrame, kFrame),
+                    s.Frame(atlas, FrameCorner(false, true), 0, kFrame),
+                    s.Frame(atlas, FrameCorner(true, false), kFrame, 0), s.Frame(atlas, FrameCorner(false, false), 0, 0)});
     // 7: the cells.
     s.Animation(7, {s.Frame(atlas, Cell(0), 0, 0), s.Frame(atlas, Cell(1), 0, 0), s.Frame(atlas, Cell(2), 0, 0)});
     // 8 to 13: the tiles, all on one texture; frame = 2 x look + lit.
@@ -952,7 +989,7 @@ SheetResult BuildBoardSheet()
     }
     // 26: a catch target; 27: the row preview strip.
     s.Animation(26, {s.Centred(atlas, CatchTarget())});
-    s.Animation(27, {s.Frame(atlas, StripPiece(0), kFrame, 0), s.Frame(atlas, StripPiece(1), 0, 0),
+    s.Animation(27, {s.Frame(atlas, StripPiece(0), kStripEnd, 0), s.Frame(atlas, StripPiece(1), 0, 0),
                      s.Frame(atlas, StripPiece(2), 0, 0)});
     if (pie != 2)
         throw std::logic_error("the clock pie must be the board's texture 2");

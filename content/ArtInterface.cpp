@@ -297,13 +297,14 @@ NinePieces FrameDrawing(int t, bool inset)
         uint32_t* row = fillTile.Row(y);
         for (int x = 0; x < fill; ++x)
         {
-            const double n = Fbm(x / 8.0, y / 8.0, inset ? 91 : 90, 2, 4) - 0.5;
+            const double n = 0.6 * (Fbm(x / 16.0, y / 16.0, inset ? 91 : 90, 3, 2) - 0.5) +
+                             0.4 * (ValueNoise(x / 4.0, y / 4.0, inset ? 93 : 92, 8) - 0.5);
             const double a = inset ? 0.94 : 0.90;
             const double base[3] = {inset ? 0.20 : 0.32, inset ? 0.20 : 0.33, inset ? 0.36 : 0.62};
             uint32_t px = static_cast<uint32_t>(a * 255 + 0.5) << 24;
             for (int k = 0; k < 3; ++k)
             {
-                const double v = std::clamp(base[k] * (1 + 0.10 * n), 0.0, 1.0) * a;
+                const double v = std::clamp(base[k] * (1 + 0.28 * n), 0.0, 1.0) * a;
                 px |= static_cast<uint32_t>(v * 255 + 0.5) << (16 - 8 * k);
             }
             row[x] = px;
@@ -815,10 +816,12 @@ SheetResult BuildInterfaceSheet()
     // 8: the panel.
     {
         Canvas whole = PanelDrawing();
+        MaterialGrain(whole, 0.20, 21, 32);
         const int C = kPanelCorner, E = kPanelEdge, L = kPanelLen, W = 2 * C + L;
         Canvas fill(32, 32);
         SetColour(fill.cr(), kPanelFill);
         cairo_paint(fill.cr());
+        MaterialGrain(fill, 0.20, 21, 32);
         std::vector<int> frames = {
             s.Frame(ui, Cut(whole, C, 0, L, E), 0, 0),          // top edge
             s.Frame(ui, Cut(whole, C, W - E, L, E), 0, E),      // bottom edge

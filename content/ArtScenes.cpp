@@ -325,6 +325,7 @@ Canvas Back1Picture()
     const double marks[5][2] = {{428, 560}, {452, 520}, {488, 486}, {515, 458}, {526, 434}};
     for (int i = 0; i < 5; ++i)
     {
+        LightPool(cr, marks[i][0], marks[i][1] + 6 - i, 40 - i * 6, 12 - i * 1.6, kLantern.WithAlpha(0.30));
         SoftDot(cr, marks[i][0], marks[i][1], 14 - i * 2, kLantern.WithAlpha(0.5));
         SoftDot(cr, marks[i][0], marks[i][1], 3 - i * 0.4, kLanternHot, 0.2);
     }
@@ -363,7 +364,7 @@ Canvas Back1Picture()
     // Lantern light on the boughs.
     for (const auto& l : kBack1Lanterns)
         SoftDot(cr, l[0], l[1] + 50, 70, kLantern.WithAlpha(0.10));
-    Grain(c, 0.03, 104);
+    Finish(c, 104);
     return c;
 }
 
@@ -615,8 +616,7 @@ Canvas Back2Picture()
     SetColour(cr, Colour::Hex(0x7a5a30));
     cairo_fill(cr);
     HidingPatches(cr, kBack2Items, 230);
-    Vignette(cr, 800, 600, Colour::Hex(0x0a0610), 0.5);
-    Grain(c, 0.03, 208);
+    Finish(c, 208);
     return c;
 }
 
@@ -667,19 +667,26 @@ Canvas Back3Picture()
             cairo_line_to(cr, x1 + rng.Range(-7, 5), y0 + 14 + (y1 - y0 - 14) * k / steps);
         cairo_line_to(cr, x1 - rng.Range(0, 8), y1);
         cairo_close_path(cr);
+        cairo_path_t* outline = cairo_copy_path(cr);
+        // Lit from the side by the moon on the right: shade across the face, a bright edge.
         cairo_pattern_t* p = cairo_pattern_create_linear(x0, 0, x1, 0);
-        AddStop(p, 0, tone.Lighter(0.05));
-        AddStop(p, 0.5, tone);
-        AddStop(p, 1, tone.Darker(0.45));
+        AddStop(p, 0, tone.Darker(0.5));
+        AddStop(p, 0.55, tone);
+        AddStop(p, 0.9, tone.Lighter(0.06));
+        AddStop(p, 1, tone.Mix(Colour::Hex(0x8a86a8), 0.22));
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
-        // Moonlight along the left edge.
-        cairo_move_to(cr, x0 + 4, y1 - 4);
-        cairo_line_to(cr, x0 + 4, y0 + 12);
-        cairo_set_line_width(cr, 2);
-        SetColour(cr, Colour::Hex(0x8a86a8, 0.25));
-        cairo_stroke(cr);
+        InsetShadow(
+            cr,
+            [&](double dx, double dy) {
+                cairo_save(cr);
+                cairo_translate(cr, dx, dy);
+                cairo_append_path(cr, outline);
+                cairo_restore(cr);
+            },
+            -3, 0, Colour::Hex(0xc8c4e8, 0.22));
+        cairo_path_destroy(outline);
         for (int i = 0; i < 30; ++i)
         {
             SetColour(cr, Colour::Hex(rng.Unit() < 0.5 ? 0x3a3a2a : 0x0a0a0a, 0.3));
@@ -738,8 +745,7 @@ Canvas Back3Picture()
         cairo_fill(cr);
     }
     HidingPatches(cr, kBack3Items, 320);
-    Vignette(cr, 800, 600, Colour::Hex(0x05040a), 0.45);
-    Grain(c, 0.03, 308);
+    Finish(c, 308);
     return c;
 }
 
@@ -796,8 +802,9 @@ Canvas Back4Scene()
     Canvas c(512, 512);
     cairo_t* cr = c.cr();
     Sky(c, 360, 0.8, 401, 360);
-    HillBand(cr, 512, 512, 370, 12, Colour::Hex(0x4a3264), Colour::Hex(0x2a2040), 402, 0.8);
-    HillBand(cr, 512, 512, 410, 16, Colour::Hex(0x201a34), Colour::Hex(0x0c0a18), 403, 1.0);
+    HillBand(cr, 512, 512, 370, 12, Colour::Hex(0x4a3264), Colour::Hex(0x2a2040), 402, 0.8,
+             kHorizon.WithAlpha(0.45));
+    HillBand(cr, 512, 512, 410, 16, Colour::Hex(0x201a34), Colour::Hex(0x0c0a18), 403, 1.0, kDusk.WithAlpha(0.35));
     Crescent(cr, 300, 150, 22, Colour::Hex(0xfff4e0));
     SoftDot(cr, 300, 150, 60, Colour::Hex(0xfff0d0, 0.18));
     // An aurora ribbon.
@@ -836,14 +843,33 @@ Canvas Back4Frame()
         }
     }
     c.MarkDirty();
+    // A solid piece of wood: its shadow on what is behind, a body lit from the candle's side
+    // above, a bright top and left edge and a dark bottom and right one.
     auto box = [&](double x, double y, double w, double h, const Colour& tone) {
+        for (int k = 3; k >= 1; --k)
+        {
+            cairo_rectangle(cr, x + k, y + 1.3 * k, w, h);
+            SetColour(cr, Colour::Hex(0x0a0604, 0.14));
+            cairo_fill(cr);
+        }
         cairo_rectangle(cr, x, y, w, h);
         cairo_pattern_t* p = cairo_pattern_create_linear(x, y, x + w, y + h);
-        AddStop(p, 0, tone.Lighter(0.1));
-        AddStop(p, 1, tone.Darker(0.25));
+        AddStop(p, 0, tone.Lighter(0.12));
+        AddStop(p, 1, tone.Darker(0.3));
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
+        cairo_set_line_width(cr, 1);
+        cairo_move_to(cr, x + 0.5, y + h);
+        cairo_line_to(cr, x + 0.5, y + 0.5);
+        cairo_line_to(cr, x + w, y + 0.5);
+        SetColour(cr, tone.Lighter(0.35).WithAlpha(0.8));
+        cairo_stroke(cr);
+        cairo_move_to(cr, x + w - 0.5, y + 1);
+        cairo_line_to(cr, x + w - 0.5, y + h - 0.5);
+        cairo_line_to(cr, x + 1, y + h - 0.5);
+        SetColour(cr, tone.Darker(0.6).WithAlpha(0.9));
+        cairo_stroke(cr);
     };
     // The beam under the ceiling (304, 46) and the shelf top right (777, 85).
     box(0, 28, 800, 34, Colour::Hex(0x5f3f23));

@@ -259,8 +259,15 @@ Canvas ChapterPicture(int index)
     Canvas c(512, 384);
     cairo_t* cr = c.cr();
     const uint64_t seed = 1000 + chapter * 10;
-    Sky(c, 250, 0.9 - 0.15 * chapter, seed, 120 + 30 * step);
+    // Night falls through a chapter: the sky's warmth fades step by step while the stars come
+    // out, and the lights below answer it.
+    Sky(c, 250, (0.95 - 0.15 * chapter) * (1.0 - 0.17 * step), seed, 90 + 70 * step);
     Moor(c, 252, 300, seed + 1);
+    // The newest light stands out with a halo of its own.
+    auto newest = [&](double x, double y, const Colour& glow) {
+        SoftDot(cr, x, y, 70, glow.WithAlpha(0.30));
+        Twinkle(cr, x, y, 14, Colour::Hex(0xffffff, 0.85));
+    };
     Rng rng(seed + 2);
     const int lights = step + 1;
     if (chapter == 0)
@@ -268,8 +275,14 @@ Canvas ChapterPicture(int index)
         // The village: five cottages, their windows lit one by one.
         const double houses[5][3] = {{90, 300, 1.1}, {180, 285, 0.8}, {290, 305, 1.2}, {380, 290, 0.9}, {450, 310, 1.0}};
         for (int i = 0; i < 5; ++i)
+        {
+            if (i < lights)
+                LightPool(cr, houses[i][0], houses[i][1] + 6, 60 * houses[i][2], 14 * houses[i][2],
+                          kLantern.WithAlpha(0.35));
             Cottage(cr, houses[i][0], houses[i][1], houses[i][2], i < lights);
+        }
         Heather(cr, 0, 512, 310, 384, 120, seed + 3, 0.8);
+        newest(houses[step][0], houses[step][1] - 14 * houses[step][2], kLantern);
     }
     else if (chapter == 1)
     {
@@ -292,6 +305,9 @@ Canvas ChapterPicture(int index)
         cairo_rectangle(cr, 0, 330, 512, 54);
         SetColour(cr, Colour::Hex(0x0c0a12));
         cairo_fill(cr);
+        for (int i = 0; i < lights; ++i)
+            LightPool(cr, 70 + i * 90, 334, 50, 8, kLantern.WithAlpha(0.30));
+        newest(70 + step * 90, 120 + (step % 2) * 50 + 24, kLantern);
     }
     else
     {
@@ -311,9 +327,18 @@ Canvas ChapterPicture(int index)
             }
         }
         Heather(cr, 0, 512, 340, 384, 80, seed + 7, 0.6);
+        newest(70 + step * 93, 350 - std::abs(step - 2) * 10 - 50, Colour::Hex(0x90d0ff));
     }
+    // The warm light of what is lit gathers over the land.
+    cairo_rectangle(cr, 0, 250, 512, 134);
+    cairo_pattern_t* warm = cairo_pattern_create_linear(0, 250, 0, 384);
+    AddStop(warm, 0, kLantern.WithAlpha(0));
+    AddStop(warm, 1, kLantern.WithAlpha(0.035 * lights));
+    cairo_set_source(cr, warm);
+    cairo_fill(cr);
+    cairo_pattern_destroy(warm);
     // The moon climbs as the lights grow.
-    Crescent(cr, 420 - step * 20, 90 - step * 10, 18, Colour::Hex(0xfff4e0));
+    Crescent(cr, 430 - step * 40, 110 - step * 18, 18, Colour::Hex(0xfff4e0));
     // A brass frame round the picture.
     RoundedRect(cr, 3, 3, 506, 378, 10);
     BrassRail(cr, 6);

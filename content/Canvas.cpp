@@ -346,7 +346,11 @@ Canvas Silhouette(const Canvas& src, const Colour& c, int blur, int grow)
     return out;
 }
 
-void Grain(Canvas& canvas, double amount, uint64_t seed, double scale)
+namespace {
+
+// Multiplies the colour of the inked pixels by 1 + amount * (2 n - 1), n in [0, 1] from `noise`.
+template <typename Noise>
+void MultiplyNoise(Canvas& canvas, double amount, Noise noise)
 {
     canvas.Flush();
     for (int y = 0; y < canvas.Height(); ++y)
@@ -358,9 +362,7 @@ void Grain(Canvas& canvas, double amount, uint64_t seed, double scale)
             const uint32_t a = p >> 24;
             if (a == 0)
                 continue;
-            const double n = scale == 1.0 ? Rng(seed + static_cast<uint64_t>(y) * 100003u + x).Unit()
-                                          : Fbm(x / scale, y / scale, static_cast<uint32_t>(seed), 3);
-            const double f = 1.0 + amount * (2.0 * n - 1.0);
+            const double f = 1.0 + amount * (2.0 * noise(x, y) - 1.0);
             uint32_t out = a << 24;
             for (int c = 0; c < 3; ++c)
             {
@@ -371,6 +373,28 @@ void Grain(Canvas& canvas, double amount, uint64_t seed, double scale)
         }
     }
     canvas.MarkDirty();
+}
+
+}  // namespace
+
+void Grain(Canvas& canvas, double amount, uint64_t seed, double scale)
+{
+    MultiplyNoise(canvas, amount, [&](int x, int y) {
+        return scale == 1.0 ? Rng(seed + static_cast<uint64_t>(y) * 100003u + x).Unit()
+                            : Fbm(x / scale, y / scale, static_cast<uint32_t>(seed), 3);
+    });
+}
+
+void MaterialGrain(Canvas& canvas, double amount, uint32_t seed, int period)
+{
+    // Coarse cells of 16 px (or 40 when it need not repeat), pores of 4 px.
+    const double coarse = period ? 16.0 : 40.0;
+    const int coarsePeriod = period / 16, finePeriod = period / 4;
+    MultiplyNoise(canvas, amount, [&](int x, int y) {
+        const double mottle = Fbm(x / coarse, y / coarse, seed, 3, coarsePeriod);
+        const double pores = ValueNoise(x / 4.0, y / 4.0, seed + 1, finePeriod);
+        return std::clamp(0.5 + 1.1 * (mottle - 0.5) + 0.5 * (pores - 0.5), 0.0, 1.0);
+    });
 }
 
 // ---- randomness and noise -----------------------------------------------------------------

@@ -39,16 +39,45 @@ void Moor(Canvas& c, double horizonY, double nearY, uint64_t seed)
 {
     cairo_t* cr = c.cr();
     const double w = c.Width(), h = c.Height();
-    HillBand(cr, w, h, horizonY - 8, 22, Colour::Hex(0x5a3a72), Colour::Hex(0x3a2a5a), seed, 0.8);
-    HillBand(cr, w, h, horizonY + (nearY - horizonY) * 0.35, 28, Colour::Hex(0x34264e), Colour::Hex(0x1e1834),
-             seed + 1, 1.0);
-    HillBand(cr, w, h, nearY, 34, Colour::Hex(0x1e1a32), Colour::Hex(0x0c0a18), seed + 2, 1.3);
+    // Six bands from the horizon to the near ridge, paler and hazier with distance, each crest
+    // catching the sky's last light.
+    const Colour far = Colour::Hex(0x6e5088), near = Colour::Hex(0x1e1a32);
+    const double depth[6] = {0, 0.14, 0.35, 0.52, 0.74, 1.0};
+    const uint64_t seeds[6] = {seed, seed + 10, seed + 1, seed + 11, seed + 12, seed + 2};
+    const double y0 = horizonY - 8;
+    for (int i = 0; i < 6; ++i)
+    {
+        const double t = depth[i];
+        const double baseY = y0 + (nearY - y0) * t;
+        const Colour top = far.Mix(near, std::pow(t, 0.75));
+        const Colour rim = kHorizon.Mix(kDusk, t).WithAlpha(0.34 - 0.26 * t);
+        HillBand(cr, w, h, baseY, 20 + 14 * t, top, top.Darker(0.35 + 0.25 * t), seeds[i], 0.8 + 0.5 * t, rim);
+        if (i < 5)
+        {
+            // Haze settling in the hollow before the next band.
+            cairo_pattern_t* p = cairo_pattern_create_linear(0, baseY - 6, 0, baseY + 34);
+            AddStop(p, 0, Colour::Hex(0xb8a8e0, 0));
+            AddStop(p, 0.5, Colour::Hex(0xb8a8e0, 0.10 * (1 - t)));
+            AddStop(p, 1, Colour::Hex(0xb8a8e0, 0));
+            cairo_set_source(cr, p);
+            cairo_rectangle(cr, 0, baseY - 6, w, 40);
+            cairo_fill(cr);
+            cairo_pattern_destroy(p);
+        }
+    }
     // Mist in the hollows.
     cairo_save(cr);
     cairo_translate(cr, w / 2, horizonY + (nearY - horizonY) * 0.45);
     cairo_scale(cr, 4, 0.25);
     SoftDot(cr, 0, 0, w * 0.18, Colour::Hex(0xb8a8e0, 0.18), 0.1);
     cairo_restore(cr);
+}
+
+void Finish(Canvas& c, uint64_t seed)
+{
+    Vignette(c.cr(), c.Width(), c.Height(), Colour::Hex(0x04030a), 0.42);
+    MaterialGrain(c, 0.05, static_cast<uint32_t>(seed), 0);
+    Grain(c, 0.025, seed + 1);
 }
 
 void Water(Canvas& c, double x0, double y0, double x1, double y1, uint64_t seed)

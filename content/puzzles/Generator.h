@@ -38,6 +38,8 @@ struct Recipe
     double lockChance = 0;       // per group: lock a tile beside it or the group itself
     int stones = 0;              // loose stones
     int design = 0;              // which locked-stone design (0: none)
+    bool mirrored = false;       // each group comes with its mirror image across the middle,
+                                 // in a partner colour: a layout with the board's symmetry
 };
 Recipe RecipeFor(int index);
 

@@ -4,7 +4,10 @@
 // and fuller as the clearings grow), iron and chain for the locks, wood for the board's
 // movements, and the moor's night for the map (wind, crickets, a distant owl).
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "content/sounds/Instruments.h"
 #include "content/sounds/Sounds.h"
@@ -400,9 +403,52 @@ Track ClockWarning()
     return out;
 }
 
-// 19: the map's ambience, looped: wind over the moor in slow gusts, a low drone and crickets.
-// Every slow movement repeats a whole number of times in the 24 s, and the filters run
-// around the loop, so it has no seam.
+namespace {
+
+// A slow swell around a loop: levels at knots placed unevenly around it, eased from one to
+// the next, the last easing back into the first. Gusts come at uneven times and strengths,
+// yet the loop meets itself.
+class Swell
+{
+public:
+    Swell(double seconds, int knots, uint64_t seed) : m_seconds(seconds)
+    {
+        Random random(seed);
+        double at = 0;
+        for (int i = 0; i < knots; ++i) {
+            m_times.push_back(at);
+            m_levels.push_back(random.Uniform());
+            at += (0.4 + 1.2 * random.Uniform());
+        }
+        for (double& t : m_times)
+            t *= seconds / at;  // the knots fill the loop exactly
+    }
+    // 0 .. 1 at time t (any t; it wraps).
+    double operator()(double t) const
+    {
+        t = std::fmod(t, m_seconds);
+        if (t < 0)
+            t += m_seconds;
+        size_t i = 0;
+        while (i + 1 < m_times.size() && m_times[i + 1] <= t)
+            ++i;
+        const size_t j = (i + 1) % m_times.size();
+        const double end = j == 0 ? m_seconds : m_times[j];
+        const double u = (t - m_times[i]) / (end - m_times[i]);
+        const double e = u * u * (3 - 2 * u);
+        return m_levels[i] + (m_levels[j] - m_levels[i]) * e;
+    }
+
+private:
+    double m_seconds;
+    std::vector<double> m_times, m_levels;
+};
+
+}  // namespace
+
+// 19: the map's ambience, looped: wind over the moor in gusts that come unevenly, a low drone
+// and crickets. The gusts ease around the loop and the filters run around it, so it has no
+// seam.
 Stereo MapAmbience()
 {
     constexpr double kSeconds = 24.0;
@@ -413,11 +459,12 @@ Stereo MapAmbience()
         Track wind = WhiteNoise(n, 191 + side);
         Biquad band;
         double phase = 0.0;
+        // The same gusts on both sides, the far one a little later, with a flutter of its own.
+        const Swell gusts(kSeconds, 9, 190), flutter(kSeconds, 23, 196 + side);
         std::function<float(float)> gust = [&](float x) {
             const double t = phase / kRate;
             phase = std::fmod(phase + 1.0, static_cast<double>(n));
-            const double sweep = 0.5 + 0.3 * std::sin(kTwoPi * 2.0 * t / kSeconds + side) +
-                                 0.2 * std::sin(kTwoPi * 5.0 * t / kSeconds + 2.0 * side);
+            const double sweep = std::clamp(0.8 * gusts(t - 0.35 * side) + 0.3 * flutter(t) - 0.05, 0.0, 1.0);
             if (static_cast<size_t>(phase) % 32 == 0)
                 band.SetBandPass(250.0 + 500.0 * sweep, 0.9);
             const double level = 0.35 + 0.65 * sweep * sweep;
@@ -437,9 +484,10 @@ Stereo MapAmbience()
         const double hz = (k == 0 ? 73.42 : (k == 1 ? 110.0 : 146.83));
         // Tuned to a whole number of cycles in the loop so the drone meets itself at the seam.
         const double cycles = std::round(hz * length);
+        const Swell breath(length, 5 + 2 * k, 197 + k);
         Track drone = Tone(
             length, [cycles, length](double) { return cycles / length; },
-            [k, length](double t) { return 0.5 + 0.5 * std::sin(kTwoPi * (k + 1) * t / length); });
+            [breath](double t) { return 0.25 + 0.75 * breath(t); });
         out.AddMono(drone, 0, 0.035, k == 1 ? -0.3 : 0.3, true);
     }
 

@@ -172,7 +172,7 @@ void AddMelody(Piece& piece, const std::vector<Note>& notes, Voice voice, double
             track = PluckString(hz, seconds * 1.5, 0.45, Seed(6, note.beat));
             break;
         case Voice::Bell:
-            track = Bell(hz, 0.5, 0.5, 3.5);
+            track = ChimeBell(hz, 0.5, 0.5);
             break;
         }
         piece.Add(track, note.beat, gain, pan);
@@ -247,6 +247,7 @@ Stereo LevelMusic()
         "r:1 C5:1 F5:1 A5:1 | G5:1 F5:1 E5:1 D5:1 | B4:1 D5:1 G5:2 | F5:1 E5:1 D5:2 | "
         "C5:1 E5:1 A5:2 | G5:1 E5:1 D5:1 C5:1 | B4:2 C5:1 B4:1 | A4:4";
     AddMelody(piece, ParseLine(sectionA, 0.0), Voice::Lute, 0.36, -0.2);
+    AddMelody(piece, ParseLine(sectionA, 0.0), Voice::Bell, 0.05, 0.35, 12);
     AddMelody(piece, ParseLine(sectionB, 32.0), Voice::Flute, 0.27, -0.15);
     AddMelody(piece, ParseLine(sectionC, 64.0), Voice::Flute, 0.22, -0.15);
     AddMelody(piece, ParseLine(sectionC, 64.0), Voice::Lute, 0.24, 0.15, -12);
@@ -264,7 +265,7 @@ Stereo LevelMusic()
     // Bell glints over the last section.
     for (int bar = 16; bar < kBeats / 4; bar += 2) {
         const double b = bar * 4.0;
-        piece.Add(Bell(NoteHz(ParsePitch("E6")), 0.6, 0.4), b + 1.5, 0.05, 0.5);
+        piece.Add(ChimeBell(NoteHz(ParsePitch("E6")), 0.6, 0.4), b + 1.5, 0.05, 0.5);
     }
 
     AddRoom(piece.Mix(), {0.8, 0.5, 0.3, 1.0}, true);
