@@ -28,7 +28,7 @@ struct FontStyle
 // Font 0: headings and floating numbers; font 1: buttons, titles and lists; font 2: small print.
 const FontStyle kStyles[3] = {
     {Face::SerifBold, 29, 0, 0, 2, 3, 2.0, 1.0, 2.0, 0.65, 1, true, false, false},
-    {Face::SansCondensedBold, 15, 0, 0, 1, 1, 1.0, 0.0, 1.0, 0.60, 1, false, true, false},
+    {Face::SansCondensedBold, 15, 0, 0, 0, 1, 1.0, 0.0, 1.0, 0.60, 1, false, true, false},
     {Face::Sans, 12, 0, 1, 0, 1, 0.0, 1.0, 1.0, 0.75, 0, false, false, true},
 };
 
