@@ -89,9 +89,14 @@ void CBoard::ResetPowerWheel()
     m_PowerState = POWER_STATE_IDLE;
 }
 
-// Whatever was requested or running is dropped; the charge stays.
+// Whatever was requested or running is dropped; the charge stays. Bolts that have not struck
+// yet fade without striking or forking: once the power is dropped the struck tiles shatter, and
+// the tile indexes those bolts hold would soon name other tiles.
 void CBoard::CancelPower()
 {
+    for (CBoardEffect* effect : m_Effects)
+        if (effect->m_Type == EFFECT_LIGHTNING && effect->m_Param == 0)
+            effect->m_Param = 1;
     m_PowerToFire = -1;
     m_PowerState = POWER_STATE_IDLE;
     if (m_ChosenPower != -1)

@@ -4,6 +4,8 @@
 // and a firework and then opens the result window whose buttons decide what comes next. The
 // tally changes no score, counter or save entry: the shell banks a won level from its window.
 
+#include <algorithm>
+#include <cstdint>
 #include <cwchar>
 
 #include "board/Board.h"
@@ -113,7 +115,9 @@ void CBoard::SetResults(int challenge, int mode)
     SetBoardString(SLOT_TIME_USED, used);
     SetBoardString(SLOT_TOTAL, L"0");
     SetNumber(SLOT_BEST_COMBO, (int)m_BestCombo);
-    SetNumber(SLOT_BEST_COMBO_RUN, g_SaveData[SAVE_BEST_COMBO]);
+    // The run's best combo so far counts this level's too, as the level's banking will.
+    const int32_t levelBest = (int32_t)std::min<uint32_t>(m_BestCombo, INT32_MAX);
+    SetNumber(SLOT_BEST_COMBO_RUN, std::max(g_SaveData[SAVE_BEST_COMBO], levelBest));
     SetNumber(SLOT_TILES, m_TilesRemoved);
     SetNumber(SLOT_TILES_RUN, m_TilesRemoved + g_SaveData[SAVE_TILES_REMOVED]);
     SetNumber(SLOT_POWERS, m_PowersFired);

@@ -686,6 +686,39 @@ TEST_F(Powers, LightningStrikesForksAndNeverForksTwiceOntoOneTile)
     EXPECT_EQ(CountInState(m_Board, TILE_STRUCK), 13);
 }
 
+// A level that ends during a chain drops the power: the struck tiles shatter while the forks
+// still play their strike, and the tiles behind the struck ones move up the tile list. The
+// forks then fade without striking whatever tile their index names by then.
+TEST_F(Powers, CancellingDuringAChainLetsTheBoltsStillToStrikeFade)
+{
+    Levels(1, 1, 1, 1, 1);
+    BuildLevel(m_Board, GAME_MODE_PUSH, kFull);
+    Charge(POWER_LIGHTNING);
+    ASSERT_EQ(PlayToLaunch().size(), 1u);
+    PlayFrame(m_Board, 0.02f);  // the first bolt strikes and forks
+    ASSERT_EQ(m_Board.m_Effects.size(), 3u);
+    std::set<const CTile*> struck;
+    for (const CTile* tile : m_Board.m_Tiles)
+        if (tile->m_State == TILE_STRUCK)
+            struck.insert(tile);
+    ASSERT_EQ(struck.size(), 3u) << "the struck tile and the two forks' targets";
+
+    m_Board.CancelPower();
+    // The struck tiles shatter and leave the list before the forks' strikes are over.
+    for (int i = 0; i < 200 && m_Board.m_Tiles.size() > 165; ++i)
+        RunFrame(m_Board, 0.02f);
+    ASSERT_EQ(m_Board.m_Tiles.size(), 165u);
+    for (int i = 0; i < 100 && !m_Board.m_Effects.empty(); ++i) {
+        m_Board.UpdateEffects(0.02f, 0);
+        RunFrame(m_Board, 0.02f);
+    }
+    EXPECT_TRUE(m_Board.m_Effects.empty()) << "the bolts faded";
+    EXPECT_EQ(m_Board.m_Tiles.size(), 165u) << "no tile but the struck ones shattered";
+    EXPECT_EQ(CountInState(m_Board, TILE_STRUCK), 0);
+    for (const CTile* tile : m_Board.m_Tiles)
+        EXPECT_EQ(struck.count(tile), 0u);
+}
+
 TEST_F(Powers, ALevelOneRecolourPaintsItsTileAndThreeSpreads)
 {
     Levels(1, 1, 1, 1, 1);

@@ -59,6 +59,12 @@ TEST_F(EndTest, SetResultsWritesTheLevelsAndTheRunsFigures)
     };
     for (const auto& [slot, text] : slots)
         EXPECT_EQ(m_Strings.Text(slot), text) << "slot " << slot;
+
+    // A level whose best combo beats the run's so far shows it in the run's column too.
+    m_Board.m_BestCombo = 25;
+    m_Board.SetResults(CHALLENGE_NONE, GAME_MODE_PUSH);
+    EXPECT_EQ(m_Strings.Text(55), L"25");
+    EXPECT_EQ(m_Strings.Text(56), L"25");
 }
 
 // A campaign win with 40 s left: three counting stages of a second each, then the window.
