@@ -1,5 +1,6 @@
-// Fuzz target of the pack reader: the input is a whole ".wdx" pack. Every operation runs on it
-// by index and by name; the results must stay inside the file.
+// Fuzz target of the pack reader: the input is a header of six bytes (three entry numbers) and
+// then a whole ".wdx" pack. Every operation runs on it by index (the first few entries and the
+// chosen ones) and by name; the results must stay inside the file.
 
 #include <unistd.h>
 
@@ -9,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "FuzzInput.h"
 
 #include "graphics/PackFile.h"
 #include "platform/Text.h"
@@ -37,13 +41,23 @@ void Prepare()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const size_t header = 6;
+    if (size < header)
+        return 0;
+    fuzz::CInput choices(data, header);
+    std::vector<int> entries = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+    for (int k = 0; k < 2; ++k)
+        entries.push_back(choices.Range(-2, 65533));
+    const int extracted = choices.Range(-2, 65533);
+    data += header;
+    size -= header;
     Prepare();
     {
         std::ofstream out(g_packPath, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     CPackFile& pack = g_PackFile;
-    for (int i = -1; i <= 8; ++i) {
+    for (int i : entries) {
         int length = pack.OpenEntry(L"media.wdx", i);
         if (length >= 0) {
             long at = ftell(pack.m_pFile);
@@ -70,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         pack.FindEntry(L"media.wdx", name.substr(cut).c_str());
     pack.FindEntry(L"media.wdx", "");
     pack.ExtractEntry(L"media.wdx", 0);
+    pack.ExtractEntry(L"media.wdx", extracted);
     pack.Close();
     return 0;
 }
