@@ -116,6 +116,16 @@ inline const std::filesystem::path& Folders(const char* target)
     return root;
 }
 
+// For the targets whose input is a header of choices and then a file: writes the file (the
+// bytes past the header) as `file` under the run's folder; false when the input is too short.
+inline bool WriteAfterHeader(const char* target, const char* file, const uint8_t* data, size_t size, size_t header)
+{
+    if (size < header)
+        return false;
+    WriteFile(Folders(target) / file, data + header, size - header);
+    return true;
+}
+
 }  // namespace fuzz
 
 #include "graphics/StringTable.h"

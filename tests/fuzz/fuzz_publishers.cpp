@@ -38,11 +38,9 @@ void Prepare(const std::filesystem::path& root)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < kSteps)
+    Prepare(fuzz::Folders("publishers"));
+    if (!fuzz::WriteAfterHeader("publishers", "Publishers/publishers.dat", data, size, kSteps))
         return 0;
-    const std::filesystem::path& root = fuzz::Folders("publishers");
-    Prepare(root);
-    fuzz::WriteFile(root / "Publishers" / "publishers.dat", data + kSteps, size - kSteps);
     fuzz::CInput in(data, kSteps);
 
     CBack back;

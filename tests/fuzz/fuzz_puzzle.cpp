@@ -20,10 +20,8 @@ constexpr size_t kHeader = 2 + 4 * kFrames;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < kHeader)
+    if (!fuzz::WriteAfterHeader("puzzle", "Resources/puzzle.wdx", data, size, kHeader))
         return 0;
-    const std::filesystem::path& root = fuzz::Folders("puzzle");
-    fuzz::WriteFile(root / "Resources" / "puzzle.wdx", data + kHeader, size - kHeader);
     g_pStringTable = &fuzz::ScratchStrings();
     fuzz::CInput in(data, kHeader);
 

@@ -20,11 +20,9 @@ constexpr size_t kHeader = 1 + 4 * kMaxSounds;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < kHeader)
+    if (!fuzz::WriteAfterHeader("sounds", "Resources/sounds.wdx", data, size, kHeader))
         return 0;
     plat::headless::Enable();
-    const std::filesystem::path& root = fuzz::Folders("sounds");
-    fuzz::WriteFile(root / "Resources" / "sounds.wdx", data + kHeader, size - kHeader);
     fuzz::CInput in(data, kHeader);
 
     CSoundManager manager;
