@@ -97,23 +97,24 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
 // temporary folder, made on the first call, named in the game's folder globals and removed at exit.
 inline const std::filesystem::path& Folders(const char* target)
 {
-    static const std::filesystem::path root = [target] {
-        std::filesystem::path made = std::filesystem::temp_directory_path() /
-                                     ("quillmoor-fuzz-" + std::string(target) + "-" + std::to_string(getpid()));
-        std::filesystem::create_directories(made / "Resources");
-        std::filesystem::create_directories(made / "Publishers");
-        std::filesystem::create_directories(made / "user");
-        std::wstring folder = plat::WideFromUtf8(made.string()) + L"/";
+    // Never destroyed, so that it is still there when the exit handler removes the folder.
+    static const std::filesystem::path* root = [target] {
+        auto* made = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                               ("quillmoor-fuzz-" + std::string(target) + "-" + std::to_string(getpid())));
+        std::filesystem::create_directories(*made / "Resources");
+        std::filesystem::create_directories(*made / "Publishers");
+        std::filesystem::create_directories(*made / "user");
+        std::wstring folder = plat::WideFromUtf8(made->string()) + L"/";
         swprintf(g_szProgramFolder, MAX_PATH, L"%ls", folder.c_str());
         swprintf(g_szTempFile, MAX_PATH, L"%lsdata.tmp", folder.c_str());
         swprintf(g_szUserFolder, MAX_PATH, L"%lsuser/", folder.c_str());
         std::atexit([] {
             std::error_code ignored;
-            std::filesystem::remove_all(Folders(nullptr), ignored);
+            std::filesystem::remove_all(*root, ignored);
         });
         return made;
     }();
-    return root;
+    return *root;
 }
 
 // For the targets whose input is a header of choices and then a file: writes the file (the

@@ -2,42 +2,14 @@
 // then a whole ".wdx" pack. Every operation runs on it by index (the first few entries and the
 // chosen ones) and by name; the results must stay inside the file.
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "FuzzInput.h"
-
 #include "graphics/PackFile.h"
-#include "platform/Text.h"
-#include "shell/Folders.h"
-
-namespace {
-
-std::filesystem::path g_packPath;
-
-// A program folder of our own under the temporary folder, made on the first input.
-void Prepare()
-{
-    if (!g_packPath.empty())
-        return;
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("quillmoor-fuzz-pack-" + std::to_string(getpid()));
-    std::filesystem::create_directories(root / "Resources");
-    g_packPath = root / "Resources" / "media.wdx";
-    std::wstring folder = plat::WideFromUtf8(root.string()) + L"/";
-    swprintf(g_szProgramFolder, MAX_PATH, L"%ls", folder.c_str());
-    swprintf(g_szTempFile, MAX_PATH, L"%lsdata.tmp", folder.c_str());
-    swprintf(g_szUserFolder, MAX_PATH, L"%ls", folder.c_str());
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -51,11 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int extracted = choices.Range(-2, 65533);
     data += header;
     size -= header;
-    Prepare();
-    {
-        std::ofstream out(g_packPath, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    fuzz::WriteFile(fuzz::Folders("pack") / "Resources" / "media.wdx", data, size);
     CPackFile& pack = g_PackFile;
     for (int i : entries) {
         int length = pack.OpenEntry(L"media.wdx", i);
