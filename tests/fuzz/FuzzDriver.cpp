@@ -1,10 +1,15 @@
-// A deterministic stand-in for libFuzzer when the compiler has none: feeds the target seeds
-// made here (small PNG and JPEG pictures of several kinds) and then a fixed number of seeded
-// mutations of them: bit flips, chosen byte values, truncations, insertions, deletions and
-// repeated slices. Run as: fuzz_<target> [iterations].
+// A deterministic stand-in for libFuzzer when the compiler has none: feeds the target its seeds
+// (every file of the seed folder given, or else small PNG and JPEG pictures of several kinds made
+// here) and then a fixed number of seeded mutations of them: bit flips, chosen byte values,
+// truncations, insertions, deletions and repeated slices. Run as:
+// fuzz_<target> [iterations] [seed folder].
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -120,8 +125,24 @@ void Mutate(Bytes& b, std::mt19937& rng)
 int main(int argc, char** argv)
 {
     long iterations = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 3000;
-    const std::vector<Bytes> seeds = {Png(5, 4, true),           Png(17, 3, false),         Png(1, 1, true),
-                                      Jpeg(16, 8, 3, false),     Jpeg(9, 13, 1, false),     Jpeg(24, 16, 3, true)};
+    std::vector<Bytes> seeds;
+    if (argc > 2) {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(argv[2]))
+            files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (const auto& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    } else {
+        seeds = {Png(5, 4, true),       Png(17, 3, false),     Png(1, 1, true),
+                 Jpeg(16, 8, 3, false), Jpeg(9, 13, 1, false), Jpeg(24, 16, 3, true)};
+    }
+    if (seeds.empty()) {
+        std::fprintf(stderr, "no seeds\n");
+        return 1;
+    }
     for (const Bytes& seed : seeds)
         LLVMFuzzerTestOneInput(seed.data(), seed.size());
     std::mt19937 rng(20240517);

@@ -275,12 +275,16 @@ TEST_F(LoadFixture, FileLoaderTakesGamePathsWithBackslashes)
     EXPECT_EQ(info.Height, 2u);
     EXPECT_EQ(texture->Texels()[5], 0xFF777777u);
     texture->Release();
-    std::wstring missing = plat::WideFromUtf8(dir.Path().string()) + L"\\Publishers\\none.png";
-    EXPECT_LT(D3DXCreateTextureFromFileExW(device, missing.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
-                                           D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0,
-                                           &info, nullptr, &texture),
-              0);
-    EXPECT_EQ(texture, nullptr);
+    // A missing file, and a folder where the file should be (a list naming "\\"), are refused.
+    for (const wchar_t* name : {L"none.png", L"", L"\\\\"}) {
+        std::wstring missing = plat::WideFromUtf8(dir.Path().string()) + L"\\Publishers\\" + name;
+        EXPECT_LT(D3DXCreateTextureFromFileExW(device, missing.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
+                                               D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE,
+                                               0, &info, nullptr, &texture),
+                  0)
+            << plat::Utf8FromWide(name);
+        EXPECT_EQ(texture, nullptr);
+    }
 }
 
 // The size a PNG's IHDR or a JPEG's start-of-frame marker states, read here without a library.
