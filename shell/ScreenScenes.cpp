@@ -95,7 +95,7 @@ void OnItemFound(int left)
         g_ParticleSystem.Firework(500, 270);
         PlayScreenSound(SOUND_FANFARE, 0);
     }
-    PlayScreenSound(SOUND_LOADED, 0);
+    PlayScreenSound(SOUND_COLLECTED, 0);
 }
 
 }  // namespace
