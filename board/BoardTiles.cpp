@@ -220,14 +220,14 @@ int32_t CBoard::UpdateTiles(float elapsed)
 
     if (hadTiles) {
         if (deleted > 0) {
-            PlayBoardSound(12);
+            PlayBoardSound(SOUND_CLEAR);
             if (m_bComboRunning == 1)
-                PlayBoardSound(0);
+                PlayBoardSound(SOUND_COMBO_CLEAR);
         }
         if (collected)
-            PlayBoardSound(8);
+            PlayBoardSound(SOUND_COLLECTED);
         if (lockBroken)
-            PlayBoardSound(7);
+            PlayBoardSound(SOUND_LOCK_BREAK);
         if (hits > 0) {
             const float points = 10.0f * hits;
             SetScore(m_fScore + points);
