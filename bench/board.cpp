@@ -38,8 +38,8 @@ int PlayState(int mode)
 void BuildFullBoard(CBoard& board, int mode)
 {
     memset(g_SaveData, 0, sizeof(g_SaveData));
-    g_SaveData[19] = g_SaveData[20] = g_SaveData[21] = g_SaveData[22] = 1;
-    g_SaveData[69] = g_SaveData[70] = 1;
+    g_SaveData[SAVE_PUSH_WINS] = g_SaveData[SAVE_REFILL_WINS] = g_SaveData[SAVE_DROP_WINS] = g_SaveData[SAVE_PUZZLE_WINS] = 1;
+    g_SaveData[MSG_LOCKED_TILES] = g_SaveData[MSG_STONES] = 1;
     board.ClearBoard();
     board.Init(12, 14, 200, 80);
     board.m_GameMode = mode;

@@ -21,6 +21,7 @@
 #include "interface/InterfaceWindow.h"
 #include "shell/FrameDriver.h"
 #include "shell/SaveGame.h"
+#include "sound/SoundManager.h"
 
 namespace board_test {
 
@@ -290,7 +291,7 @@ protected:
     {
         memset(g_SaveData, 0, sizeof(g_SaveData));
         // The first-time notes are not what these tests look at.
-        g_SaveData[69] = g_SaveData[70] = 1;
+        g_SaveData[MSG_LOCKED_TILES] = g_SaveData[MSG_STONES] = 1;
         g_nMouseX = g_nMouseY = 0;
         g_nMouseDX = g_nMouseDY = 0;
         g_bLeftDown = g_bRightDown = 0;
