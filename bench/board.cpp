@@ -13,26 +13,13 @@
 #include <memory>
 
 #include "board/Board.h"
+#include "tests/board/BoardModes.h"
 #include "shell/FrameDriver.h"
 #include "shell/SaveGame.h"
 
 namespace {
 
 const float kElapsed = 1.0f / 60;
-
-int PlayState(int mode)
-{
-    switch (mode) {
-    case GAME_MODE_REFILL:
-        return BOARD_PLAY_REFILL;
-    case GAME_MODE_DROP:
-        return BOARD_PLAY_DROP;
-    case GAME_MODE_PUZZLE:
-        return BOARD_PLAY_PUZZLE;
-    default:
-        return BOARD_PLAY_PUSH;
-    }
-}
 
 // Pairs of columns and rows of one colour: every tile belongs to a square of four.
 void BuildFullBoard(CBoard& board, int mode)

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardModes.h"
 #include "board/Board.h"
 #include "interface/InterfaceManager.h"
 #include "interface/InterfaceWindow.h"
@@ -153,21 +154,6 @@ inline void RunFrame(CBoard& board, float elapsed)
     board.AssertInvariants();
     const char* fault = board.FindInvariantFault();
     EXPECT_EQ(fault, nullptr) << fault;
-}
-
-// The play state of a board mode.
-inline int PlayState(int mode)
-{
-    switch (mode) {
-    case GAME_MODE_REFILL:
-        return BOARD_PLAY_REFILL;
-    case GAME_MODE_DROP:
-        return BOARD_PLAY_DROP;
-    case GAME_MODE_PUZZLE:
-        return BOARD_PLAY_PUZZLE;
-    default:
-        return BOARD_PLAY_PUSH;
-    }
 }
 
 // A campaign level in play on the picture's board: the mode's play state, the clock, the goal
