@@ -56,8 +56,6 @@ const int kStringBestCombo = 44, kStringTiles = 45, kStringPowers = 46, kStringP
 const int kStringRunScore = 9;
 const int kStringRunGoesOn = 201, kStringRunDone = 202;
 
-const int kSoundClockWarning = 14;
-const int kSoundTick = 2;
 // Five points for every second left.
 const float kTimeBonusPerSecond = 5;
 // The buttons of the level window stand this much higher under the shorter puzzle panel.
@@ -102,7 +100,7 @@ bool RowPlayState(int state)
 
 void CBoard::SetResults(int challenge, int mode)
 {
-    StopBoardSound(kSoundClockWarning);
+    StopBoardSound(SOUND_CLOCK_WARNING);
     m_ResultPanel = (challenge == 0 ? PANEL_CAMPAIGN : PANEL_RUN) + (mode == GAME_MODE_PUZZLE ? 1 : 0);
     m_TallyStep = 0;
     m_fTallyTimer = 0;
@@ -132,7 +130,7 @@ bool CBoard::TallyResults(float elapsed, float time)
 {
     (void)time;
     if (g_bTick50ms)
-        PlayBoardSound(kSoundTick);
+        PlayBoardSound(SOUND_CLICK);
 
     switch (m_ResultPanel) {
     case PANEL_CAMPAIGN:
@@ -296,7 +294,7 @@ void CBoard::OpenLevelMenu()
     if (g_nGameScreen < SCREEN_MENU || !g_InterfaceManager.m_Windows.empty())
         return;
     g_InterfaceManager.HideHelp();
-    PlayBoardSound(kSoundTick);
+    PlayBoardSound(SOUND_CLICK);
 
     bool open = false, restart = false;
     if (g_nGameScreen == SCREEN_BONUS) {

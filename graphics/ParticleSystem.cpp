@@ -15,7 +15,6 @@ const BYTE kEffectLayer = 0x20;
 const BYTE kDebrisLayer = 1;
 const BYTE kFallingSparkLayer = 8;
 const DWORD kWhite = 0xFFFFFFFF;
-const int kSoundFirework = 23;
 
 // One rand() draw spread over 0 to 32767 / divisor.
 float Draw(float divisor)
@@ -404,7 +403,7 @@ void CParticleSystem::Firework(float x, float y)
         spark(1, colours[1], 0.6f);
 
     if (g_pSoundManager)
-        g_pSoundManager->Play(kSoundFirework, 0);
+        g_pSoundManager->Play(SOUND_FIREWORK, 0);
 }
 
 void CParticleSystem::Sparkle(float x, float y, DWORD colour)

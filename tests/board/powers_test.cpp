@@ -105,7 +105,7 @@ protected:
     void SetUp() override
     {
         BoardTest::SetUp();
-        g_SaveData[68] = 1;  // the charged power's first-time note
+        g_SaveData[MSG_POWER_WHEEL] = 1;  // the charged power's first-time note
         srand(7);
     }
 
@@ -207,7 +207,7 @@ TEST_F(Powers, AFullChargeRequestsThePowerAtTheTilesTheUpgradeAsks)
         SCOPED_TRACE("charge upgrade " + std::to_string(c.upgrade));
         Levels(1, 1, 1, 1, 1);
         g_SaveData[SAVE_CHARGE_UPGRADE] = c.upgrade;
-        g_SaveData[68] = 0;
+        g_SaveData[MSG_POWER_WHEEL] = 0;
         m_Board.ResetPowerWheel();
         Events().clear();
         for (int i = 1; i < c.tiles; ++i)
@@ -218,8 +218,8 @@ TEST_F(Powers, AFullChargeRequestsThePowerAtTheTilesTheUpgradeAsks)
         EXPECT_EQ(m_Board.m_PowerState, POWER_STATE_CHARGED);
         EXPECT_EQ(m_Board.m_PowerToFire, POWER_BOMB);
         EXPECT_EQ(m_Board.m_Charge, c.tiles);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_MESSAGE, 68), 1);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 15), 1);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_MESSAGE, MSG_POWER_WHEEL), 1);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_POWER_CHARGED), 1);
         // A full charge stays full.
         m_Board.ChargePower(TILE_RED, 3);
         EXPECT_EQ(m_Board.m_Charge, c.tiles);
@@ -474,7 +474,7 @@ TEST_F(Powers, EachPowerAtEachLevelHitsWhatItsLevelSays)
                 ASSERT_EQ(shots.size(), 1u);
                 const int newKind = shots[0].count;
                 const int limit[5] = {0, 4, 7, 13, 15};
-                EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 24), limit[level]) << "one sound per shot landed";
+                EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_RECOLOUR), limit[level]) << "one sound per shot landed";
                 int painted = 0;
                 for (size_t i = 0; i < m_Board.m_Tiles.size(); ++i)
                     if (m_Board.m_Tiles[i]->m_Kind != kinds[i]) {
@@ -617,11 +617,11 @@ TEST_F(Powers, TheRewardBringsPointsAComboStartAndTime)
         EXPECT_EQ(m_Board.m_fScore, 1000 + 250 * c.level);
         EXPECT_EQ(m_Board.m_bComboRunning, c.combo ? 1 : 0);
         EXPECT_EQ(m_Board.m_fTimeUsed, c.usedAfter);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 10), 1);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_MESSAGE), 1);
         // Well out of the last half minute, the warning tick stops and ticks once.
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_STOP, 14), c.shots - 1);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 14), c.shots - 1);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_LOOP, 14), 0);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_STOP, SOUND_CLOCK_WARNING), c.shots - 1);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_CLOCK_WARNING), c.shots - 1);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_LOOP, SOUND_CLOCK_WARNING), 0);
         PlayToEnd();
     }
 }
@@ -638,8 +638,8 @@ TEST_F(Powers, TheTimeShotKeepsTheTickInTheLastHalfMinute)
     while (!m_Board.m_Effects.empty())
         m_Board.UpdateEffects(0.02f, 0);
     EXPECT_EQ(m_Board.m_fTimeUsed, 85);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_STOP, 14), 0);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 14), 1);
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_STOP, SOUND_CLOCK_WARNING), 0);
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_CLOCK_WARNING), 1);
 }
 
 TEST_F(Powers, LightningStrikesForksAndNeverForksTwiceOntoOneTile)
@@ -735,7 +735,7 @@ TEST_F(Powers, ALevelOneRecolourPaintsItsTileAndThreeSpreads)
     }
     EXPECT_EQ(target->m_Kind, TILE_PINK);
     EXPECT_EQ(most, 3u) << "three spreads in flight at once";
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 24), 4);
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_RECOLOUR), 4);
     int pink = 0;
     for (const CTile* tile : m_Board.m_Tiles)
         pink += tile->m_Kind == TILE_PINK;
@@ -751,7 +751,7 @@ TEST_F(Powers, ALevelOneRecolourPaintsItsTileAndThreeSpreads)
         m_Board.UpdateEffects(0.02f, 0);
     EXPECT_EQ(m_Board.TileAt(0, 13)->m_Kind, TILE_STONE);
     EXPECT_EQ(m_Board.TileAt(1, 13)->m_Kind, TILE_GREEN);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 24), 2);
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_RECOLOUR), 2);
 }
 
 TEST_F(Powers, AShotWhoseTileIsGoneEndsWithoutActing)
@@ -951,7 +951,7 @@ TEST_F(PowersWithSound, TwoBombsInOneFrameStartTheExplosionSoundOnce)
     }
     EXPECT_EQ(CountInState(m_Board, TILE_POWER_HIT), 26);
     EXPECT_EQ(m_Board.m_fShake, 6);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 4), 1);
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_BOMB), 1);
 }
 
 }  // namespace

@@ -278,7 +278,7 @@ TEST_F(BuiltPuzzles, TheGamesBoardPlaysEverySolutionToAWin)
         SCOPED_TRACE("layout " + std::to_string(n));
         std::memset(g_SaveData, 0, sizeof(g_SaveData));
         // The first-time messages of the puzzle, locks and stones are not what this looks at.
-        g_SaveData[22] = g_SaveData[69] = g_SaveData[70] = 1;
+        g_SaveData[SAVE_PUZZLE_WINS] = g_SaveData[MSG_LOCKED_TILES] = g_SaveData[MSG_STONES] = 1;
         g_nMouseX = g_nMouseY = 0;
         g_nMouseDX = g_nMouseDY = 0;
         g_bLeftDown = g_bRightDown = 0;
