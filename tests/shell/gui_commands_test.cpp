@@ -616,15 +616,15 @@ TEST_F(GuiCommands, PlayFadesTheMenuOutAndTellsTheFirstTimeOnly)
     EXPECT_EQ(menu->m_bClosing, 1);
     EXPECT_EQ(menu->m_bFadeOut, 1) << "the menu fades out under the game-type window";
     EXPECT_EQ(OpenCount(12), 1);
-    EXPECT_EQ(OpenCount(56), 1);
-    EXPECT_EQ(g_SaveData[56], 1);
+    EXPECT_EQ(OpenCount(MSG_FIRST_PLAY), 1);
+    EXPECT_EQ(g_SaveData[MSG_FIRST_PLAY], 1);
     EXPECT_EQ(g_InterfaceManager.m_Windows.back()->m_bModal, 1);
 
     ClearWindows();
     OpenDefinedWindow(g_MainMenuWindow, MAIN_MENU_WINDOW_WORDS, WINDOW_SCREEN);
     Click(IDC_PLAY, 0);
     EXPECT_EQ(OpenCount(12), 1);
-    EXPECT_EQ(OpenCount(56), 0) << "told once";
+    EXPECT_EQ(OpenCount(MSG_FIRST_PLAY), 0) << "told once";
 }
 
 // Which mode buttons of a run stay shut, and whether the locked-modes message shows.
@@ -644,7 +644,7 @@ TEST_F(GuiCommands, ARunsModeWindowLocksTheModesTheCampaignHasNotOpened)
     };
     for (const Case& c : cases) {
         ClearWindows();
-        g_SaveData[66] = 0;
+        g_SaveData[MSG_MODES_LOCKED] = 0;
         g_SaveData[Entry(SAVE_UNLOCK_MODE0, GAME_MODE_REFILL)] = c.refill;
         g_SaveData[Entry(SAVE_UNLOCK_MODE0, GAME_MODE_DROP)] = c.drop;
         g_SaveData[Entry(SAVE_UNLOCK_MODE0, GAME_MODE_PUZZLE)] = c.puzzle;
@@ -671,7 +671,7 @@ TEST_F(GuiCommands, ARunsModeWindowLocksTheModesTheCampaignHasNotOpened)
             EXPECT_EQ(button->m_bGreyed, locked ? 1 : 0) << why << " button " << id;
         }
         EXPECT_EQ(g_InterfaceManager.FindElement(IDC_MODE_PUSH)->m_bDisabled, 0) << why;
-        EXPECT_EQ(OpenCount(66), c.message ? 1 : 0) << why;
+        EXPECT_EQ(OpenCount(MSG_MODES_LOCKED), c.message ? 1 : 0) << why;
     }
 }
 
