@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFolder.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -60,36 +61,13 @@ struct GameRun
 class ScreenFlowRun : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const fs::path game = QUILLMOOR_GAME_DIR;
-        fs::copy_file(QUILLMOOR_PROGRAM_flow_probe, dir.Path() / "flow_probe");
-        fs::permissions(dir.Path() / "flow_probe", fs::perms::owner_all);
-        fs::create_directory(dir.Path() / "Resources");
-        for (const char* pack : {"media.wdx", "puzzle.wdx", "sounds.wdx", "strings.ykt"})
-            fs::create_symlink(game / "Resources" / pack, dir.Path() / "Resources" / pack);
-        fs::create_directory_symlink(game / "logodata", dir.Path() / "logodata");
-        fs::create_directory(dir.Path() / "Publishers");
-        fs::create_symlink(game / "Publishers" / "splash.jpg", dir.Path() / "Publishers" / "splash.jpg");
-        WriteFileBytes(dir.File("Publishers/publishers.dat"), ReadFileBytes((game / "Publishers/publishers.dat").string()));
-        WriteFileBytes(dir.File("play.url"), "[InternetShortcut]\r\nURL=file:///nowhere\r\n");
-        fs::create_directory(dir.Path() / "run");
-        fs::permissions(dir.Path() / "run", fs::perms::owner_all, fs::perm_options::replace);
-        // A windowed game, as a player who left full screen has it.
-        fs::create_directories(dir.Path() / "share" / "Quillmoor");
-        WriteFileBytes(dir.File("share/Quillmoor/settings.dat"),
-                       std::string("\x00\x00\x80\x3f\x9a\x99\x19\x3f\x01\x00\x01", 11));
-    }
+    void SetUp() override { testing_support::MakeGameFolder(dir, QUILLMOOR_PROGRAM_flow_probe); }
 
     GameRun Start(std::vector<std::string> args)
     {
         GameRun run;
         testing_support::ProcessResult result = RunProgram(dir.File("flow_probe"), args,
-                                          {{"XDG_DATA_HOME", dir.File("share")},
-                                           {"XDG_RUNTIME_DIR", dir.File("run")},
-                                           {"QUILLMOOR_OPENER", "/bin/true"},
-                                           {"SDL_AUDIODRIVER", "dummy"}},
-                                          dir.Path().string(), 120);
+                                                           testing_support::GameEnvironment(dir), dir.Path().string(), 120);
         run.exitCode = result.exitCode;
         run.output = result.output;
         std::istringstream lines(result.output);
