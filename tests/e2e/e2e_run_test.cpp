@@ -55,6 +55,24 @@ struct PlayedRun
     }
 };
 
+// A run whose game is not all there yet is skipped with what it waits for; with
+// QUILLMOOR_E2E_ALL=1 in the environment it runs anyway, to see how far it gets.
+#define WAITS_FOR(what)                        \
+    if (!std::getenv("QUILLMOOR_E2E_ALL"))     \
+    GTEST_SKIP() << "waits for " what
+
+// The screens of the run, for a failure's message.
+std::string Describe(const PlayedRun& r)
+{
+    std::string out = "exit " + std::to_string(r.exitCode) + (r.stuck.empty() ? "" : ", " + r.stuck) + "; steps:";
+    for (const auto& [name, frame] : r.steps)
+        out += " " + name + "@" + std::to_string(frame);
+    out += "; screens:";
+    for (int s : r.screens)
+        out += " " + std::to_string(s);
+    return out;
+}
+
 class EndToEnd : public ::testing::Test
 {
 protected:
@@ -100,6 +118,43 @@ protected:
         return r;
     }
 
+    // A user made by the first start, whose save record then says: the campaign's levels up to
+    // `won` won, in push and refill by turns, every message shown.
+    void PlaceCampaign(const std::string& pictures, int won)
+    {
+        ASSERT_EQ(Play("first-start", pictures).exitCode, 0);
+        std::vector<int32_t> save = SaveRecord("Ann");
+        ASSERT_EQ(save.size(), static_cast<size_t>(SAVE_ENTRIES));
+        save[SAVE_LEVEL] = won;
+        save[SAVE_SCORE] = kPlacedScore;
+        for (int m = 0; m < 3; ++m)
+            save[SAVE_UNLOCK_MODE0 + m] = 1;
+        const int push = GAME_MODE_PUSH, refill = GAME_MODE_REFILL;
+        save[SAVE_MODE_LEVEL0 + push] = (won + 1) / 2;
+        save[SAVE_MODE_LEVEL0 + refill] = won / 2;
+        for (int level = 0; level < won; ++level)
+            save[SAVE_LEVEL_MODE + level] = 1 + (level % 2 ? refill : push);
+        for (int m = SAVE_MSG_FIRST; m <= SAVE_MSG_LAST; ++m)
+            save[m] = 1;
+        WriteFileBytes(UserFile("Ann.sav"), std::string(reinterpret_cast<const char*>(save.data()), save.size() * 4));
+    }
+
+    // The bonus was played once, between the chapter window and the map, and the save record
+    // keeps it done.
+    void ExpectChapterBonusDone(const PlayedRun& r)
+    {
+        EXPECT_LT(r.StepFrame("chapter window"), r.StepFrame("hidden items")) << Describe(r);
+        EXPECT_LT(r.StepFrame("hidden items"), r.StepFrame("map after the bonus")) << Describe(r);
+        EXPECT_EQ(r.Count(SCREEN_BONUS), 1) << Describe(r);
+        const std::vector<int32_t> after = SaveRecord("Ann");
+        ASSERT_EQ(after.size(), static_cast<size_t>(SAVE_ENTRIES));
+        EXPECT_EQ(after[SAVE_LEVEL], 25);
+        EXPECT_EQ(after[SAVE_BONUS_DONE1], 1) << "the first chapter's bonus is done";
+        EXPECT_GE(after[SAVE_SCORE], kPlacedScore);
+    }
+
+    static constexpr int32_t kPlacedScore = 240000;
+
     std::string UserFile(const std::string& name) const { return dir.File("share/Quillmoor/" + name); }
 
     std::vector<int32_t> SaveRecord(const std::string& user) const
@@ -131,24 +186,6 @@ protected:
 
     TempDir dir;
 };
-
-// A run whose game is not all there yet is skipped with what it waits for; with
-// QUILLMOOR_E2E_ALL=1 in the environment it runs anyway, to see how far it gets.
-#define WAITS_FOR(what)                        \
-    if (!std::getenv("QUILLMOOR_E2E_ALL"))     \
-    GTEST_SKIP() << "waits for " what
-
-// The screens of the run, for a failure's message.
-std::string Describe(const PlayedRun& r)
-{
-    std::string out = "exit " + std::to_string(r.exitCode) + (r.stuck.empty() ? "" : ", " + r.stuck) + "; steps:";
-    for (const auto& [name, frame] : r.steps)
-        out += " " + name + "@" + std::to_string(frame);
-    out += "; screens:";
-    for (int s : r.screens)
-        out += " " + std::to_string(s);
-    return out;
-}
 
 }  // namespace
 
@@ -219,35 +256,25 @@ TEST_F(EndToEnd, TheCampaignFromLevelOneToFiveWithTheCatchBonusAnUpgradeAndALost
     EXPECT_GT(upgrades, 0) << "an upgrade bought";
 }
 
-TEST_F(EndToEnd, AChapterEndOpensTheChapterWindowAndTheHiddenItemsBonusThenTheMap)
+TEST_F(EndToEnd, AChapterEndAfterLevelTwentyFivePlayedLeadsThroughTheChapterWindowAndTheBonusToTheMap)
 {
-    WAITS_FOR("the level's result windows (branch hud) and the hidden-items bonus (branch bg)");
-    // A user made by the first start, whose save record then says: level 24 won.
-    ASSERT_EQ(Play("first-start", "3-chapter-end-user").exitCode, 0);
-    std::vector<int32_t> save = SaveRecord("Ann");
-    ASSERT_EQ(save.size(), static_cast<size_t>(SAVE_ENTRIES));
-    save[SAVE_LEVEL] = 24;
-    save[SAVE_SCORE] = 240000;
-    for (int m = 0; m < 3; ++m)
-        save[SAVE_UNLOCK_MODE0 + m] = 1;
-    save[SAVE_MODE_LEVEL0 + 0] = 12;
-    save[SAVE_MODE_LEVEL0 + 1] = 12;
-    for (int level = 0; level < 24; ++level)
-        save[SAVE_LEVEL_MODE + level] = 1 + level % 2;
-    for (int m = SAVE_MSG_FIRST; m <= SAVE_MSG_LAST; ++m)
-        save[m] = 0;
-    WriteFileBytes(UserFile("Ann.sav"), std::string(reinterpret_cast<const char*>(save.data()), save.size() * 4));
-
+    WAITS_FOR("the level's result windows (branch hud)");
+    PlaceCampaign("3-chapter-end-user", 24);
     const PlayedRun r = Play("chapter-end", "3-chapter-end");
     ASSERT_TRUE(r.stuck.empty()) << Describe(r);
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
     EXPECT_LT(r.StepFrame("next"), r.StepFrame("chapter window"));
-    EXPECT_LT(r.StepFrame("chapter window"), r.StepFrame("hidden items"));
-    EXPECT_EQ(r.Count(SCREEN_BONUS), 1) << Describe(r);
-    const std::vector<int32_t> after = SaveRecord("Ann");
-    EXPECT_EQ(after[SAVE_LEVEL], 25);
-    EXPECT_EQ(after[SAVE_BONUS_DONE1], 1) << "the first chapter's bonus is done";
-    EXPECT_GT(after[SAVE_SCORE], 240000);
+    ExpectChapterBonusDone(r);
+}
+
+TEST_F(EndToEnd, AWonChapterEndWithoutItsBonusOpensTheChapterWindowAndTheBonusOnTheMap)
+{
+    WAITS_FOR("the hidden items of the bonus (branch bg)");
+    PlaceCampaign("3-chapter-bonus-user", 25);
+    const PlayedRun r = Play("chapter-bonus", "3-chapter-bonus");
+    ASSERT_TRUE(r.stuck.empty()) << Describe(r);
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    ExpectChapterBonusDone(r);
 }
 
 TEST_F(EndToEnd, ATimedAndAnEndlessRunEachEndWithTheirScoreInTheirTable)
@@ -259,25 +286,32 @@ TEST_F(EndToEnd, ATimedAndAnEndlessRunEachEndWithTheirScoreInTheirTable)
         int table;  // timed push, endless push
     } cases[] = {{"timed", 1}, {"endless", 4}};
     for (const Case& c : cases) {
-        const std::vector<std::pair<std::string, uint32_t>> before = HighScoreTable(c.table);
+        // Low tables, so that any run's score takes a row.
+        std::string low;
+        for (int i = 0; i < HIGH_SCORE_TABLES * HIGH_SCORE_ROWS; ++i) {
+            HighScoreEntry e{};
+            e.name[0] = 'L', e.name[1] = 'o', e.name[2] = 'w';
+            e.score = static_cast<uint32_t>(HIGH_SCORE_ROWS - i % HIGH_SCORE_ROWS);
+            low.append(reinterpret_cast<const char*>(&e), sizeof e);
+        }
+        WriteFileBytes(UserFile("hs.dat"), low);
+
         const PlayedRun r = Play(c.run, std::string("4-") + c.run);
         ASSERT_TRUE(r.stuck.empty()) << c.run << Describe(r);
         ASSERT_EQ(r.exitCode, 0) << c.run << Describe(r);
-        // The run ended, the menu opened on the high scores, and the table in hs.dat holds the
-        // player's row, in order.
-        EXPECT_GT(r.StepFrame("high scores"), r.StepFrame("finish")) << c.run;
-        const std::vector<std::pair<std::string, uint32_t>> after = HighScoreTable(c.table);
-        ASSERT_EQ(after.size(), static_cast<size_t>(HIGH_SCORE_ROWS)) << c.run;
-        bool found = false;
-        for (size_t i = 0; i < after.size(); ++i) {
-            found = found || after[i].first == "Ann";
-            if (i > 0) {
-                EXPECT_GE(after[i - 1].second, after[i].second) << c.run << " row " << i;
-            }
-        }
-        EXPECT_TRUE(found) << c.run << ": the run's score is in its table";
-        EXPECT_NE(before, after) << c.run;
-        fs::remove(UserFile("hs.dat"));
+        EXPECT_GT(r.StepFrame("high scores"), r.StepFrame("finish")) << c.run << ": the menu opens on the high scores";
+        const size_t at = r.output.find("@ run score ");
+        ASSERT_NE(at, std::string::npos) << c.run;
+        const long score = std::stol(r.output.substr(at + 12));
+        EXPECT_GT(score, HIGH_SCORE_ROWS) << c.run << ": the run scored";
+
+        // The table in hs.dat holds the player's row first, the low rows after it.
+        const std::vector<std::pair<std::string, uint32_t>> table = HighScoreTable(c.table);
+        ASSERT_EQ(table.size(), static_cast<size_t>(HIGH_SCORE_ROWS)) << c.run;
+        EXPECT_EQ(table[0].first, "Ann") << c.run;
+        EXPECT_NEAR(static_cast<double>(table[0].second), static_cast<double>(score), 1.0) << c.run;
+        EXPECT_EQ(table[1], (std::pair<std::string, uint32_t>("Low", HIGH_SCORE_ROWS))) << c.run;
+        EXPECT_EQ(HighScoreTable(0)[0].first, "Low") << c.run << ": the campaign's table is not touched";
         fs::remove(UserFile("users.dat"));
         fs::remove(UserFile("Ann.sav"));
     }

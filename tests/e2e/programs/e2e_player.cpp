@@ -287,9 +287,9 @@ public:
         }
         if (frame - m_StepStart > static_cast<uint64_t>(step.seconds * kFramesPerSecond)) {
             const CInterfaceWindow* top = TopWindow();
-            std::printf("@ stuck %s frame %llu screen %d window %d board %d result %d\n", step.name,
+            std::printf("@ stuck %s frame %llu screen %d window %d board %d result %d score %.0f\n", step.name,
                         static_cast<unsigned long long>(frame), g_nGameScreen, top ? top->m_Id : -1, g_Board.m_State,
-                        g_Board.m_Result);
+                        g_Board.m_Result, g_Board.m_fScore);
             Picture(std::string("stuck-") + step.name);
             m_Next = m_Steps.size();
             Close();
@@ -414,7 +414,7 @@ Step ChooseMode(const char* name, int controlId)
 // A level played: groups clicked while the board takes them, until one of the buttons that
 // leave the level is ready. clicks < 0: no limit; else the player stops clicking after that
 // many groups (and lets the level run out).
-Step PlayLevel(const char* name, std::vector<int> until, int clicks = -1, int seconds = 900)
+Step PlayLevel(const char* name, std::vector<int> until, int clicks = -1, int seconds = 400)
 {
     return {name, [until, clicks](Player& p) {
                 for (int id : until)
@@ -566,14 +566,9 @@ std::vector<Step> Campaign()
     return steps;
 }
 
-std::vector<Step> ChapterEnd()
+// The chapter window on the map, the hidden-items bonus played to its end, the map again.
+void ChapterWindowAndBonus(std::vector<Step>& steps)
 {
-    std::vector<Step> steps;
-    AtMenu(steps);
-    ToMap(steps);
-    steps.push_back(ChooseMode("level 25", IDC_MODE_PUSH));
-    steps.push_back(PlayLevel("won", {IDC_NEXT}));
-    steps.push_back(Press("next", IDC_NEXT));
     steps.push_back(When("chapter window", [](Player&) {
         return g_nGameScreen == SCREEN_MAP && g_MapScreen.m_State == MAP_STATE_CHAPTER_END &&
                g_MapScreen.m_fStateTimer >= 1;
@@ -587,6 +582,30 @@ std::vector<Step> ChapterEnd()
         return g_nGameScreen == SCREEN_MAP && g_MapScreen.m_State == MAP_STATE_IDLE && p.Ready(IDC_MODE_PUSH);
     }, [](Player& p) { p.Picture("map-after-bonus"); }));
     AltF4(steps);
+}
+
+// From a save record with level 24 won: level 25 played, then the chapter's end.
+std::vector<Step> ChapterEnd()
+{
+    std::vector<Step> steps;
+    AtMenu(steps);
+    ToMap(steps);
+    steps.push_back(ChooseMode("level 25", IDC_MODE_PUSH));
+    steps.push_back(PlayLevel("won", {IDC_NEXT}));
+    steps.push_back(Press("next", IDC_NEXT));
+    ChapterWindowAndBonus(steps);
+    return steps;
+}
+
+// From a save record with level 25 won and its bonus not played: the map goes to the chapter's
+// end as soon as the pawn arrives.
+std::vector<Step> ChapterBonus()
+{
+    std::vector<Step> steps;
+    AtMenu(steps);
+    steps.push_back(Press("play", IDC_PLAY));
+    steps.push_back(Press("campaign", IDC_CAMPAIGN));
+    ChapterWindowAndBonus(steps);
     return steps;
 }
 
@@ -600,7 +619,13 @@ std::vector<Step> ChallengeRun(int challenge, int clicks)
     steps.push_back(Press("push", IDC_MODE_PUSH));
     // Between the run's levels the board goes on by itself; the run ends in its result window.
     steps.push_back(PlayLevel("run over", {IDC_RUN_FINISH, IDC_RUN_FINISH2}, clicks, 1200));
-    steps.push_back({"finish", [](Player& p) { return p.Click(IDC_RUN_FINISH) || p.Click(IDC_RUN_FINISH2); }, 60});
+    steps.push_back({"finish", [](Player& p) {
+                         if (!p.Click(IDC_RUN_FINISH) && !p.Click(IDC_RUN_FINISH2))
+                             return false;
+                         std::printf("@ run score %.0f\n", g_Board.m_fScore);
+                         return true;
+                     },
+                     60});
     steps.push_back(When("high scores", [](Player& p) {
         return g_nGameScreen == SCREEN_MENU && p.Ready(IDC_NEXT_TABLE);
     }, [](Player& p) { p.Picture("high-scores"); }));
@@ -649,9 +674,10 @@ const RunEntry kRuns[] = {
     {"first-start", FirstStart},
     {"campaign", Campaign},
     {"chapter-end", ChapterEnd},
+    {"chapter-bonus", ChapterBonus},
     {"timed", [] { return ChallengeRun(IDC_CHALLENGE_TIMED, -1); }},
     // The endless run has no clock: it ends when the player stops and the rows fill the board.
-    {"endless", [] { return ChallengeRun(IDC_CHALLENGE_ENDLESS, 40); }},
+    {"endless", [] { return ChallengeRun(IDC_CHALLENGE_ENDLESS, 200); }},
     {"options", OptionsThenAltF4},
     {"restarted", Restarted},
 };
