@@ -77,11 +77,6 @@ void SetNumberText(int id, int value)
     SetText(id, text);
 }
 
-CInterfaceWindow* Open(const int* definition, int words, const WindowOpening& how)
-{
-    return OpenDefinedWindow(definition, words, how);
-}
-
 // A window of that id on the stack that is not on its way out.
 bool IsWindowOpen(int windowId)
 {
@@ -93,7 +88,7 @@ bool IsWindowOpen(int windowId)
 
 void OpenMainMenu()
 {
-    Open(g_MainMenuWindow, MAIN_MENU_WINDOW_WORDS, WINDOW_STANDARD);
+    OpenDefinedWindow(g_MainMenuWindow, MAIN_MENU_WINDOW_WORDS, WINDOW_STANDARD);
 }
 
 int UserCount()
@@ -295,12 +290,12 @@ void NewUser()
     const WCHAR* name = box && box->m_pText ? box->m_pText : L"";
     if (wcslen(name) < kNameMin || !IsValidUserName(name)) {
         if (!IsWindowOpen(WINDOW_NAME_ERROR))
-            Open(g_NameTooShortWindow, NAME_TOO_SHORT_WINDOW_WORDS, WINDOW_STANDARD);
+            OpenDefinedWindow(g_NameTooShortWindow, NAME_TOO_SHORT_WINDOW_WORDS, WINDOW_STANDARD);
         return;
     }
     if (NameTaken(name)) {
         if (!IsWindowOpen(WINDOW_NAME_ERROR))
-            Open(g_NameExistsWindow, NAME_EXISTS_WINDOW_WORDS, WINDOW_STANDARD);
+            OpenDefinedWindow(g_NameExistsWindow, NAME_EXISTS_WINDOW_WORDS, WINDOW_STANDARD);
         return;
     }
     SaveGame();  // the outgoing user's record, before the new one replaces it
@@ -321,7 +316,7 @@ void NewUser()
 void OpenOptions()
 {
     g_InterfaceManager.CloseWindowById(WINDOW_MAIN_MENU);
-    Open(g_OptionsWindow, OPTIONS_WINDOW_WORDS, WINDOW_SLIDE_DOWN);
+    OpenDefinedWindow(g_OptionsWindow, OPTIONS_WINDOW_WORDS, WINDOW_SLIDE_DOWN);
     const struct
     {
         int id;
@@ -361,7 +356,7 @@ void Back(int windowId)
     case WINDOW_MODES:
         g_InterfaceManager.CloseTopWindow();
         if (!IsWindowOpen(WINDOW_GAME_TYPE))
-            Open(g_GameTypeWindow, GAME_TYPE_WINDOW_WORDS, WINDOW_STANDARD);
+            OpenDefinedWindow(g_GameTypeWindow, GAME_TYPE_WINDOW_WORDS, WINDOW_STANDARD);
         break;
     case WINDOW_CREDITS:
         g_InterfaceManager.CloseAll(false);
@@ -380,10 +375,10 @@ void ShowHighScores()
     if (g_nGameScreen == SCREEN_MENU) {
         SetHighScoreText(CHALLENGE_NONE, GAME_MODE_PUSH);
         g_InterfaceManager.CloseAll(true);
-        Open(g_HighScoreWindow, HIGH_SCORE_WINDOW_WORDS, WINDOW_SLIDE_DOWN);
+        OpenDefinedWindow(g_HighScoreWindow, HIGH_SCORE_WINDOW_WORDS, WINDOW_SLIDE_DOWN);
     } else {
         SetHighScoreText(g_Board.m_Challenge, g_Board.m_GameMode);
-        Open(g_HighScoreWindow, HIGH_SCORE_WINDOW_WORDS, WINDOW_STANDARD);
+        OpenDefinedWindow(g_HighScoreWindow, HIGH_SCORE_WINDOW_WORDS, WINDOW_STANDARD);
     }
 }
 
@@ -405,9 +400,9 @@ void ChooseRun(int challenge)
     g_InterfaceManager.CloseTopWindow();
     bool locked = false;
     if (challenge == CHALLENGE_TIMED) {
-        Open(g_TimedModesWindow, TIMED_MODES_WINDOW_WORDS, WINDOW_SLIDE_SIDE);
+        OpenDefinedWindow(g_TimedModesWindow, TIMED_MODES_WINDOW_WORDS, WINDOW_SLIDE_SIDE);
     } else {
-        Open(g_EndlessModesWindow, ENDLESS_MODES_WINDOW_WORDS, WINDOW_SLIDE_SIDE);
+        OpenDefinedWindow(g_EndlessModesWindow, ENDLESS_MODES_WINDOW_WORDS, WINDOW_SLIDE_SIDE);
         locked = LockModeButton(IDC_MODE_PUZZLE, UnlockEntry(GAME_MODE_PUZZLE));
     }
     locked = LockModeButton(IDC_MODE_REFILL, UnlockEntry(GAME_MODE_REFILL)) | locked;
@@ -507,7 +502,7 @@ int OnClick(int controlId, int windowId)
         if (CInterfaceWindow* menu = g_InterfaceManager.FindWindowById(WINDOW_MAIN_MENU))
             menu->m_bFadeOut = 1;
         g_InterfaceManager.CloseWindowById(WINDOW_MAIN_MENU);
-        Open(g_GameTypeWindow, GAME_TYPE_WINDOW_WORDS, WINDOW_STANDARD);
+        OpenDefinedWindow(g_GameTypeWindow, GAME_TYPE_WINDOW_WORDS, WINDOW_STANDARD);
         ShowMessage(MSG_FIRST_PLAY, false, true);
         break;
     case IDC_QUIT:
@@ -527,7 +522,7 @@ int OnClick(int controlId, int windowId)
     case IDC_USERS:
         g_InterfaceManager.CloseWindowById(WINDOW_MAIN_MENU);
         SetUserTexts();
-        Open(g_UsersWindow, USERS_WINDOW_WORDS, WINDOW_STANDARD);
+        OpenDefinedWindow(g_UsersWindow, USERS_WINDOW_WORDS, WINDOW_STANDARD);
         PresetUserList();
         break;
     case IDC_NEXT_TABLE:
@@ -540,23 +535,23 @@ int OnClick(int controlId, int windowId)
         ShowHighScores();
         break;
     case IDC_NEW_USER:
-        Open(g_NewUserWindow, NEW_USER_WINDOW_WORDS, WINDOW_STANDARD);
+        OpenDefinedWindow(g_NewUserWindow, NEW_USER_WINDOW_WORDS, WINDOW_STANDARD);
         break;
     case IDC_DELETE_USER:
-        Open(g_DeleteUserWindow, DELETE_USER_WINDOW_WORDS, WINDOW_STANDARD);
+        OpenDefinedWindow(g_DeleteUserWindow, DELETE_USER_WINDOW_WORDS, WINDOW_STANDARD);
         break;
     case IDC_RESTART:
-        Open(g_RestartWindow, RESTART_WINDOW_WORDS, WINDOW_STANDARD);
+        OpenDefinedWindow(g_RestartWindow, RESTART_WINDOW_WORDS, WINDOW_STANDARD);
         break;
     case IDC_LEAVE:
         if (g_Board.m_Challenge == CHALLENGE_NONE)
-            Open(g_LeaveCampaignWindow, LEAVE_CAMPAIGN_WINDOW_WORDS, WINDOW_STANDARD);
+            OpenDefinedWindow(g_LeaveCampaignWindow, LEAVE_CAMPAIGN_WINDOW_WORDS, WINDOW_STANDARD);
         else
-            Open(g_LeaveRunWindow, LEAVE_RUN_WINDOW_WORDS, WINDOW_STANDARD);
+            OpenDefinedWindow(g_LeaveRunWindow, LEAVE_RUN_WINDOW_WORDS, WINDOW_STANDARD);
         break;
     case IDC_CREDITS:
         g_InterfaceManager.CloseAll(false);
-        Open(g_CreditsWindow, CREDITS_WINDOW_WORDS, WINDOW_FADE_IN);
+        OpenDefinedWindow(g_CreditsWindow, CREDITS_WINDOW_WORDS, WINDOW_FADE_IN);
         StartTransition(SCREEN_CREDITS, 0, 0);
         SetText(STR_VERSION, L"1.0.066");
         break;

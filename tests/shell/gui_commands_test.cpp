@@ -70,12 +70,9 @@ protected:
     }
 
     // A user with a new record in memory and on disk; the last one added is current.
-    void AddUser(const wchar_t* name)
+    static void AddSavedUser(const wchar_t* name)
     {
-        WCHAR* buffer = new WCHAR[USER_NAME_UNITS]();
-        wcsncpy(buffer, name, USER_NAME_UNITS - 1);
-        g_Users.push_back(buffer);
-        g_nCurrentUser = static_cast<int>(g_Users.size()) - 1;
+        AddUser(name);
         ResetProgress();
         SaveGame();
     }
@@ -145,7 +142,7 @@ TEST_F(GuiCommands, NextBanksTheWonLevelAndGoesOnToTheBonusUpgradesMapOrComplete
          true},
         {"the hundredth completes the game", GAME_MODE_PUSH, 99, 4, 2, 0, 9000, SCREEN_COMPLETE, 0, true, true, true},
     };
-    AddUser(L"Alice");
+    AddSavedUser(L"Alice");
     for (const Case& c : cases) {
         ResetProgress();
         FillDefaultHighScores();
@@ -200,7 +197,7 @@ TEST_F(GuiCommands, NextBanksTheWonLevelAndGoesOnToTheBonusUpgradesMapOrComplete
 
 TEST_F(GuiCommands, AFinishedTimedRunEntersItsTableInOrderThroughTheSafeSave)
 {
-    AddUser(L"Cara");
+    AddSavedUser(L"Cara");
     SaveHighScores();
     std::vector<HighScoreEntry> expected(g_HighScores, g_HighScores + HIGH_SCORE_TABLES * HIGH_SCORE_ROWS);
     g_Board.m_Challenge = CHALLENGE_TIMED;
@@ -302,7 +299,7 @@ TEST_F(GuiCommands, UpgradeButtonsTakeTheirLevelsAndLockUntilTheirCampaignLevel)
 
 TEST_F(GuiCommands, TheLastPointBuysOneLevelAndThenEveryPurchaseIsRefused)
 {
-    AddUser(L"Dana");
+    AddSavedUser(L"Dana");
     g_SaveData[SAVE_POINTS] = 1;
     g_SaveData[SAVE_POWER_LEVEL + 2] = 4;
     RestoreProgress();
@@ -335,7 +332,7 @@ TEST_F(GuiCommands, BuyingTheLastUpgradeTurnsTheLeftoverPointsIntoScore)
         {"the message shows the first time", 0, 1},
         {"and never again", 1, 0},
     };
-    AddUser(L"Eve");
+    AddSavedUser(L"Eve");
     for (const Case& c : cases) {
         ClearWindows();
         g_ParticleSystem.Clear();
@@ -446,7 +443,7 @@ TEST_F(GuiCommands, DeletingAUserKeepsTheCurrentOneUnlessItIsTheOneDeleted)
         for (const char* n : {"Anna", "Bert", "Cora"})
             fs::remove(UserFile(std::string(n) + ".sav"));
         for (int i = 0; i < c.users; ++i) {
-            AddUser(names[i]);
+            AddSavedUser(names[i]);
             g_SaveData[SAVE_SCORE] = 100 * (i + 1);  // each user's own record
             SaveGame();
         }
@@ -479,8 +476,8 @@ TEST_F(GuiCommands, DeletingAUserKeepsTheCurrentOneUnlessItIsTheOneDeleted)
 
 TEST_F(GuiCommands, ChoosingAUserSavesTheOutgoingOneFirst)
 {
-    AddUser(L"Anna");
-    AddUser(L"Bert");
+    AddSavedUser(L"Anna");
+    AddSavedUser(L"Bert");
     g_SaveData[SAVE_SCORE] = 222;
     SaveGame();
     g_nCurrentUser = 0;
@@ -507,7 +504,7 @@ TEST_F(GuiCommands, ChoosingAUserSavesTheOutgoingOneFirst)
 
 TEST_F(GuiCommands, AShortOrTakenNameOpensItsErrorOnceAndMakesNoUser)
 {
-    AddUser(L"Alice");
+    AddSavedUser(L"Alice");
     struct Case
     {
         const char* why;

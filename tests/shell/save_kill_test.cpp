@@ -65,13 +65,14 @@ void KillWhileSaving(const std::string& folder, bool firstB, int rounds, int mic
             break;
         seen.append(chunk, static_cast<size_t>(n));
     }
-    ASSERT_GE(seen.size(), want) << seen;
-    EXPECT_EQ(seen.substr(0, 8), "looping\n");
-    usleep(static_cast<useconds_t>(micros));
+    if (seen.size() >= want)
+        usleep(static_cast<useconds_t>(micros));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     close(out[0]);
+    ASSERT_GE(seen.size(), want) << seen;
+    EXPECT_EQ(seen.substr(0, 8), "looping\n");
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }
 
@@ -93,11 +94,14 @@ TEST(SaveKill, EverySavedFileIsTheOldOrTheNewVersionWholeAfterAKill)
     int cut = 0;  // kills that left a temporary file behind: they landed inside a save
     for (int trial = 0; trial < kTrials; ++trial) {
         KillWhileSaving(play.Path().string(), (random() & 1) != 0, static_cast<int>(random() % 3), delay(random));
+        if (HasFatalFailure())
+            return;
         bool tmp = false;
         for (const char* name : kFiles) {
             const std::string now = ReadFileBytes(play.File(name));
             const bool isA = now == a.at(name), isB = now == b.at(name);
-            ASSERT_TRUE(isA || isB) << name << " after kill " << trial << ": " << now.size() << " bytes, neither version";
+            ASSERT_TRUE(isA || isB) << name << " after kill " << trial << ": " << now.size()
+                                    << " bytes, neither version";
             ++(isA ? seenA : seenB)[name];
             tmp = tmp || fs::exists(play.File(std::string(name) + ".tmp"));
         }

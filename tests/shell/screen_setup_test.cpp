@@ -61,14 +61,6 @@ protected:
         ScreenFixture::TearDown();
     }
 
-    void AddUser(const wchar_t* name)
-    {
-        WCHAR* buffer = new WCHAR[USER_NAME_UNITS]();
-        wcsncpy(buffer, name, USER_NAME_UNITS - 1);
-        g_Users.push_back(buffer);
-        g_nCurrentUser = static_cast<int>(g_Users.size()) - 1;
-    }
-
     // The windows open once closing ones are gone, bottom first.
     static std::vector<OpenWindow> Windows()
     {

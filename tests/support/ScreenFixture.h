@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "scenes/Back.h"
 #include "shell/DeviceLayer.h"
 #include "shell/Folders.h"
+#include "shell/Users.h"
 
 namespace screen_test {
 
@@ -127,6 +129,15 @@ protected:
             std::ofstream file(out / (name + ".png"), std::ios::binary);
             file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
         }
+    }
+
+    // A user appended to the list and made current.
+    static void AddUser(const wchar_t* name)
+    {
+        WCHAR* buffer = new WCHAR[USER_NAME_UNITS]();
+        wcsncpy(buffer, name, USER_NAME_UNITS - 1);
+        g_Users.push_back(buffer);
+        g_nCurrentUser = static_cast<int>(g_Users.size()) - 1;
     }
 
     std::string Log() const
