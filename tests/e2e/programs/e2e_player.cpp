@@ -48,6 +48,10 @@ const int kFramesPerSecond = 25;
 const int kLoadingPrompt = 4;
 // The bonus scene's step in which the items are clicked.
 const int kBonusPlay = 1;
+// The window of the name boxes, which waits on the menu while there is no user.
+const int kNameWindow = 2;
+// Frames a screen stands without a transition before its picture is taken (1.5 s).
+const uint64_t kPictureDelay = 38;
 
 const char* const kScreenNames[] = {"splash", "intro", "loading", "menu", "level",
                                     "map", "upgrades", "bonus", "credits", "complete"};
@@ -304,7 +308,7 @@ private:
         return t && t->m_Kind != TILE_STONE && t->m_State == TILE_IDLE && t->m_MoveX == 0 && t->m_MoveY == 0;
     }
 
-    // A picture of every screen once it has stood for 1.5 s without a transition.
+    // A picture of every screen once it has stood a while without a transition.
     void WatchScreens()
     {
         if (g_nGameScreen != m_Screen) {
@@ -315,7 +319,7 @@ private:
         }
         if (g_bTransition)
             m_ScreenSince = m_Frame;
-        else if (!m_ScreenShot && m_Frame - m_ScreenSince >= 38) {
+        else if (!m_ScreenShot && m_Frame - m_ScreenSince >= kPictureDelay) {
             m_ScreenShot = true;
             Picture(kScreenNames[m_Screen]);
         }
@@ -378,7 +382,7 @@ Step Press(const char* name, int controlId, int seconds = 60)
 void NewUser(std::vector<Step>& steps, const char* name)
 {
     steps.push_back(When("first-user window", [](Player& p) {
-        return g_nGameScreen == SCREEN_MENU && p.WindowOpen(2) && p.Ready(IDC_NAMEBOX);
+        return g_nGameScreen == SCREEN_MENU && p.WindowOpen(kNameWindow) && p.Ready(IDC_NAMEBOX);
     }, [name](Player& p) {
         p.Picture("first-user-window");
         p.Type(name);
@@ -387,7 +391,7 @@ void NewUser(std::vector<Step>& steps, const char* name)
                          [](Player& p) { p.Picture("name-typed"); }));
     steps.push_back(Press("name confirmed", IDC_NAME_OK));
     steps.push_back(When("main menu", [](Player& p) {
-        return g_nGameScreen == SCREEN_MENU && !p.WindowOpen(2) && p.Ready(IDC_PLAY);
+        return g_nGameScreen == SCREEN_MENU && !p.WindowOpen(kNameWindow) && p.Ready(IDC_PLAY);
     }, [](Player& p) { p.Picture("main-menu"); }));
 }
 
@@ -401,7 +405,6 @@ void ToMap(std::vector<Step>& steps)
     }, [](Player& p) { p.Picture("level-window"); }, 60));
 }
 
-
 // A mode's button in the level window, once the map waits on it.
 Step ChooseMode(const char* name, int controlId)
 {
@@ -413,7 +416,8 @@ Step ChooseMode(const char* name, int controlId)
 
 // A level played: groups clicked while the board takes them, until one of the buttons that
 // leave the level is ready. clicks < 0: no limit; else the player stops clicking after that
-// many groups (and lets the level run out).
+// many groups (and lets the level run out). A level played to a win that is lost all the same
+// (the player is no master) is retried from the level-lost window, and the retry reported.
 Step PlayLevel(const char* name, std::vector<int> until, int clicks = -1, int seconds = 400)
 {
     return {name, [until, clicks](Player& p) {
@@ -422,6 +426,10 @@ Step PlayLevel(const char* name, std::vector<int> until, int clicks = -1, int se
                         p.Picture(std::string("result-") + std::to_string(id));
                         return true;
                     }
+                if (clicks < 0 && p.Ready(IDC_BACK_TO_MAP) && p.Click(IDC_RETRY)) {
+                    std::printf("@ retried after a loss frame %llu\n", static_cast<unsigned long long>(p.m_Frame));
+                    return false;
+                }
                 if (clicks < 0 || p.m_GroupsClicked < clicks)
                     p.ClickGroup();
                 return false;
@@ -537,7 +545,7 @@ std::vector<Step> FirstStart()
 void AtMenu(std::vector<Step>& steps)
 {
     steps.push_back(When("main menu", [](Player& p) {
-        return g_nGameScreen == SCREEN_MENU && !p.WindowOpen(2) && p.Ready(IDC_PLAY);
+        return g_nGameScreen == SCREEN_MENU && !p.WindowOpen(kNameWindow) && p.Ready(IDC_PLAY);
     }, [](Player& p) { p.Picture("main-menu"); }));
 }
 
