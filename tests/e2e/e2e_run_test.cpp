@@ -39,10 +39,11 @@ struct PlayedRun
     std::string state;  // the last "@ state" line, after its "@ state "
     std::string stuck;
 
-    int StepFrame(const std::string& name, int nth = 1) const
+    // The frame in which the step was done, 0 when it was not.
+    int StepFrame(const std::string& name) const
     {
         for (const auto& [n, frame] : steps)
-            if (n == name && --nth == 0)
+            if (n == name)
                 return frame;
         return 0;
     }
@@ -337,6 +338,8 @@ TEST_F(EndToEnd, OptionsProgressAndHighScoresOutliveAnAltF4AndANewStart)
     EXPECT_EQ(cursor, 0);
     EXPECT_EQ(detail, 0) << "fewer effects ticked";
     EXPECT_EQ(first.Count(SCREEN_MAP), 1) << Describe(first);
+    // The game types' and the map's first messages, each once.
+    EXPECT_EQ(first.messages, (std::vector<int>{56, 57}));
     const std::string settings = ReadFileBytes(UserFile("settings.dat"));
     const std::string save = ReadFileBytes(UserFile("Ann.sav"));
     const std::string scores = ReadFileBytes(UserFile("hs.dat"));
@@ -348,6 +351,7 @@ TEST_F(EndToEnd, OptionsProgressAndHighScoresOutliveAnAltF4AndANewStart)
     // high scores as they were when the game was quit.
     EXPECT_EQ(second.Count(SCREEN_MENU), 1);
     EXPECT_EQ(second.state, first.state);
+    EXPECT_TRUE(second.messages.empty());
     EXPECT_EQ(ReadFileBytes(UserFile("settings.dat")), settings);
     EXPECT_EQ(ReadFileBytes(UserFile("Ann.sav")), save);
     EXPECT_EQ(ReadFileBytes(UserFile("hs.dat")), scores);
