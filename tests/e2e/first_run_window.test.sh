@@ -36,19 +36,7 @@ grep "^@ input " "$headless/out.txt" >"$work/inputs.txt"
 mkdir -p "$work/share/Quillmoor"
 printf '\x00\x00\x80\x3f\x9a\x99\x19\x3f\x01\x00\x01' > "$work/share/Quillmoor/settings.dat"
 start_game
-for _ in $(seq 1 400); do
-  lit=$("$shot" "$win" --lit 2>/dev/null || echo 0)
-  [ "${lit:-0}" -gt 1000 ] && break
-  sleep 0.05
-done
-[ "${lit:-0}" -gt 1000 ] || { echo "the splash never showed"; cat "$work/out.txt"; exit 1; }
-start=$(date +%s.%N)
-# Waits until $1 seconds after the splash's start.
-at() { sleep "$(echo "$1 - ($(date +%s.%N) - $start)" | bc -l | sed 's/^-.*/0/')"; }
-take() {
-  "$shot" "$win" "$out/$1.png" || { echo "no picture of $1"; exit 1; }
-  echo "picture: $out/$1.png"
-}
+wait_for_splash
 
 # Each input 1.5 s later than in the headless run (25 frames a second) plus 0.7 s for each one
 # before it, so that slower real frames never make it early.

@@ -7,6 +7,11 @@
 set -u
 build=$(cd "$1" && pwd)
 minutes="${2:-30}"
+# A small quarantine of freed memory fills within the first minute, so that the sanitizer's own
+# keeping of freed blocks does not pass for growth; the leaks that the system's libraries keep
+# until exit are not the game's.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=8}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 out="$build/e2e-pictures/soak"
