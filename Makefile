@@ -1,6 +1,7 @@
 # make run   installs what is missing, builds everything and starts the game
 # make test  installs what is missing, builds everything and runs every test
 # SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan/).
+# WERROR=1 makes warnings in the game's own code errors (CI does); WERROR=0 turns that off again.
 
 SANITIZE ?= 0
 JOBS ?= $(shell nproc)
@@ -9,6 +10,9 @@ BUILD ?= build-asan
 CMAKE_FLAGS += -DQUILLMOOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 else
 BUILD ?= build
+endif
+ifneq ($(WERROR),)
+CMAKE_FLAGS += -DQUILLMOOR_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF)
 endif
 
 .PHONY: all deps configure build run test bench clean

@@ -6,7 +6,12 @@
 //
 //   bench_device --benchmark_min_time=2
 //
-// prints both frame rates and the ratio of the device's frame time to pixman's.
+// prints both frame rates and the ratio of the device's frame time to pixman's, then each layer
+// (clear, background, tiles, ornaments, particles, glyphs, fade) drawn alone by both.
+//
+// pixman is given its own best case: the turned pictures carry a transparent border wide enough
+// that no sample falls outside them (sampling outside sends pixman to its generic path), tinted
+// glyphs are a solid colour through the font's alpha, and the background has no alpha channel.
 
 #include <benchmark/benchmark.h>
 
@@ -175,6 +180,21 @@ RECT GlyphSource(int index)
     return {sx, sy, sx + 10, sy + 14};
 }
 
+// The frame's layers, in drawing order; a benchmark may draw any subset of them.
+enum Layer : unsigned
+{
+    LAYER_CLEAR = 1,
+    LAYER_BACKGROUND = 2,
+    LAYER_TILES = 4,
+    LAYER_ORNAMENTS = 8,
+    LAYER_PARTICLES = 16,
+    LAYER_GLYPHS = 32,
+    LAYER_FADE = 64,
+    LAYER_ALL = 127,
+};
+constexpr const char* LAYER_NAMES[] = {"clear", "background", "tiles", "ornaments", "particles", "glyphs", "fade"};
+constexpr int LAYER_COUNT = 7;
+
 // ---- through the device -----------------------------------------------------------------------
 
 struct DeviceFrame
@@ -236,6 +256,8 @@ struct DeviceFrame
         d3d->Release();
     }
 
+    const uint32_t* Pixels() const { return device->BackBuffer(); }
+
     void Transformed(IDirect3DTexture9* t, const Sprite& s)
     {
         D3DXMATRIX m;
@@ -246,41 +268,48 @@ struct DeviceFrame
         sprite->Draw(t, nullptr, &centre, nullptr, s.colour);
     }
 
-    void Draw(const Scene& s)
+    void Draw(const Scene& s, unsigned layers = LAYER_ALL)
     {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        if (layers & LAYER_CLEAR)
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
         device->BeginScene();
         device->SetTransform(D3DTS_WORLD, &identity);
         device->SetTransform(D3DTS_VIEW, &identity);
         device->SetTransform(D3DTS_PROJECTION, &projection);
         sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
         RECT screen = {0, 0, 800, 600};
-        sprite->Draw(background, &screen, nullptr, nullptr, 0xFFFFFFFF);
-        for (int i = 0; i < 168; ++i) {
-            RECT r = TileSource(i);
-            D3DXVECTOR3 at(static_cast<float>(TileX(i)), static_cast<float>(TileY(i)), 0);
-            sprite->Draw(tiles, &r, nullptr, &at, 0xFFFFFFFF);
-        }
-        for (const Sprite& r : s.rotated)
-            Transformed(ornament, r);
+        if (layers & LAYER_BACKGROUND)
+            sprite->Draw(background, &screen, nullptr, nullptr, 0xFFFFFFFF);
+        if (layers & LAYER_TILES)
+            for (int i = 0; i < 168; ++i) {
+                RECT r = TileSource(i);
+                D3DXVECTOR3 at(static_cast<float>(TileX(i)), static_cast<float>(TileY(i)), 0);
+                sprite->Draw(tiles, &r, nullptr, &at, 0xFFFFFFFF);
+            }
+        if (layers & LAYER_ORNAMENTS)
+            for (const Sprite& r : s.rotated)
+                Transformed(ornament, r);
         sprite->SetTransform(&identity);
         sprite->Flush();
         device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
         device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-        for (const Sprite& p : s.particles)
-            Transformed(particle, p);
+        if (layers & LAYER_PARTICLES)
+            for (const Sprite& p : s.particles)
+                Transformed(particle, p);
         sprite->SetTransform(&identity);
         sprite->Flush();
         device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        for (const Scene::Glyph& g : s.glyphs) {
-            RECT r = GlyphSource(g.index);
-            D3DXVECTOR3 at(static_cast<float>(g.x), static_cast<float>(g.y), 0);
-            sprite->Draw(font, &r, nullptr, &at, g.colour);
-        }
+        if (layers & LAYER_GLYPHS)
+            for (const Scene::Glyph& g : s.glyphs) {
+                RECT r = GlyphSource(g.index);
+                D3DXVECTOR3 at(static_cast<float>(g.x), static_cast<float>(g.y), 0);
+                sprite->Draw(font, &r, nullptr, &at, g.colour);
+            }
         sprite->Flush();
         device->SetTexture(0, nullptr);
         device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, fade, sizeof(Vertex));
+        if (layers & LAYER_FADE)
+            device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, fade, sizeof(Vertex));
         sprite->End();
         device->EndScene();
     }
@@ -293,47 +322,68 @@ struct PixmanFrame
 {
     std::vector<uint32_t> target;
     std::vector<std::vector<uint32_t>> storage;
+    std::vector<std::vector<uint8_t>> maskStorage;
     pixman_image_t *dst, *background, *tiles, *ornament, *particle, *font, *fade;
-    std::map<uint32_t, pixman_image_t*> tints;
+    int ornamentBorder, particleBorder;
+    std::map<uint32_t, pixman_image_t*> solids;
 
-    pixman_image_t* Make(const Picture& p)
+    // Premultiplied, inside a transparent border of the given width.
+    pixman_image_t* Make(const Picture& p, int border, pixman_format_code_t format)
     {
-        storage.emplace_back(p.argb.size());
+        const int w = p.w + 2 * border, h = p.h + 2 * border;
+        storage.emplace_back(static_cast<size_t>(w) * h, 0u);
         std::vector<uint32_t>& px = storage.back();
-        for (size_t i = 0; i < px.size(); ++i) {
-            uint32_t c = p.argb[i], a = c >> 24;
-            auto mul = [&](int shift) { return (((c >> shift) & 0xFF) * a + 127) / 255 << shift; };
-            px[i] = (a << 24) | mul(16) | mul(8) | mul(0);
-        }
-        return pixman_image_create_bits(PIXMAN_a8r8g8b8, p.w, p.h, px.data(), p.w * 4);
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) {
+                uint32_t c = p.argb[y * p.w + x], a = c >> 24;
+                auto mul = [&](int shift) { return (((c >> shift) & 0xFF) * a + 127) / 255 << shift; };
+                px[(y + border) * w + x + border] = (a << 24) | mul(16) | mul(8) | mul(0);
+            }
+        return pixman_image_create_bits(format, w, h, px.data(), w * 4);
     }
 
-    // A solid mask standing for the device's colour: per channel when the tint has a colour,
-    // alpha only (pixman's cheaper case) when it is white at some alpha.
-    pixman_image_t* Tint(uint32_t argb)
+    // The picture's alpha alone, for a solid colour drawn through it.
+    pixman_image_t* MakeMask(const Picture& p)
     {
-        auto it = tints.find(argb);
-        if (it != tints.end())
-            return it->second;
-        pixman_color_t c = {static_cast<uint16_t>(((argb >> 16) & 0xFF) * 0x101),
-                            static_cast<uint16_t>(((argb >> 8) & 0xFF) * 0x101),
-                            static_cast<uint16_t>((argb & 0xFF) * 0x101), static_cast<uint16_t>((argb >> 24) * 0x101)};
-        pixman_image_t* mask = pixman_image_create_solid_fill(&c);
-        if ((argb & 0xFFFFFF) != 0xFFFFFF)
-            pixman_image_set_component_alpha(mask, 1);
-        tints[argb] = mask;
-        return mask;
+        maskStorage.emplace_back(static_cast<size_t>(p.w) * p.h);
+        std::vector<uint8_t>& px = maskStorage.back();
+        for (size_t i = 0; i < px.size(); ++i)
+            px[i] = static_cast<uint8_t>(p.argb[i] >> 24);
+        return pixman_image_create_bits(PIXMAN_a8, p.w, p.h, reinterpret_cast<uint32_t*>(px.data()), p.w);
     }
 
-    explicit PixmanFrame(const Scene& s) : target(WIDTH * HEIGHT)
+    // The device's colour as a premultiplied solid: the source of a tinted glyph, or the alpha
+    // mask of a particle.
+    pixman_image_t* Solid(uint32_t argb)
+    {
+        auto it = solids.find(argb);
+        if (it != solids.end())
+            return it->second;
+        uint32_t a = argb >> 24;
+        auto channel = [&](int shift) { return static_cast<uint16_t>((((argb >> shift) & 0xFF) * a + 127) / 255 * 0x101); };
+        pixman_color_t c = {channel(16), channel(8), channel(0), static_cast<uint16_t>(a * 0x101)};
+        pixman_image_t* solid = pixman_image_create_solid_fill(&c);
+        solids[argb] = solid;
+        return solid;
+    }
+
+    const uint32_t* Pixels() const { return target.data(); }
+
+    // A turned picture of side `size` at scale 0.5 or more never samples further than its side
+    // from its centre; one more texel for the filter and two for the box's rounding.
+    static int BorderFor(int size) { return size / 2 + 3; }
+
+    explicit PixmanFrame(const Scene& s)
+        : target(WIDTH * HEIGHT), ornamentBorder(BorderFor(s.ornament.w)), particleBorder(BorderFor(s.particle.w))
     {
         storage.reserve(8);
+        maskStorage.reserve(2);
         dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, WIDTH, HEIGHT, target.data(), WIDTH * 4);
-        background = Make(s.background);
-        tiles = Make(s.tiles);
-        ornament = Make(s.ornament);
-        particle = Make(s.particle);
-        font = Make(s.font);
+        background = Make(s.background, 0, PIXMAN_x8r8g8b8);
+        tiles = Make(s.tiles, 0, PIXMAN_a8r8g8b8);
+        ornament = Make(s.ornament, ornamentBorder, PIXMAN_a8r8g8b8);
+        particle = Make(s.particle, particleBorder, PIXMAN_a8r8g8b8);
+        font = MakeMask(s.font);
         for (pixman_image_t* image : {ornament, particle}) {
             pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
             pixman_image_set_repeat(image, PIXMAN_REPEAT_NONE);
@@ -341,27 +391,28 @@ struct PixmanFrame
         pixman_color_t black = {0, 0, 0, 0x8080};
         fade = pixman_image_create_solid_fill(&black);
         for (const Sprite& p : s.particles)
-            Tint(p.colour);
+            Solid(p.colour);
         for (const Scene::Glyph& g : s.glyphs)
-            Tint(g.colour);
+            Solid(g.colour);
     }
     ~PixmanFrame()
     {
         for (pixman_image_t* image : {dst, background, tiles, ornament, particle, font, fade})
             pixman_image_unref(image);
-        for (auto& [colour, mask] : tints)
-            pixman_image_unref(mask);
+        for (auto& [colour, solid] : solids)
+            pixman_image_unref(solid);
     }
 
     // A picture turned and scaled about its centre, placed at the sprite's point: pixman maps
     // destination to source, so it takes the inverse, and composites the bounding box.
-    void Transformed(pixman_op_t op, pixman_image_t* image, int w, int h, const Sprite& s, pixman_image_t* mask)
+    void Transformed(pixman_op_t op, pixman_image_t* image, int w, int h, int border, const Sprite& s,
+                     pixman_image_t* mask)
     {
         double c = std::cos(s.angle), sn = std::sin(s.angle), inv = 1.0 / s.scale;
         // Source point = R(-angle) (dest - at) / scale + centre, dest taken at pixel centres.
         pixman_f_transform ft;
-        ft.m[0][0] = c * inv, ft.m[0][1] = sn * inv, ft.m[0][2] = w / 2.0 - (c * s.x + sn * s.y) * inv;
-        ft.m[1][0] = -sn * inv, ft.m[1][1] = c * inv, ft.m[1][2] = h / 2.0 - (-sn * s.x + c * s.y) * inv;
+        ft.m[0][0] = c * inv, ft.m[0][1] = sn * inv, ft.m[0][2] = border + w / 2.0 - (c * s.x + sn * s.y) * inv;
+        ft.m[1][0] = -sn * inv, ft.m[1][1] = c * inv, ft.m[1][2] = border + h / 2.0 - (-sn * s.x + c * s.y) * inv;
         ft.m[2][0] = 0, ft.m[2][1] = 0, ft.m[2][2] = 1;
         pixman_transform t;
         pixman_transform_from_pixman_f_transform(&t, &ft);
@@ -374,24 +425,32 @@ struct PixmanFrame
         pixman_image_composite32(op, image, mask, dst, x0, y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
     }
 
-    void Draw(const Scene& s)
+    void Draw(const Scene& s, unsigned layers = LAYER_ALL)
     {
-        std::fill(target.begin(), target.end(), 0u);
-        pixman_image_composite32(PIXMAN_OP_OVER, background, nullptr, dst, 0, 0, 0, 0, 0, 0, WIDTH, HEIGHT);
-        for (int i = 0; i < 168; ++i) {
-            RECT r = TileSource(i);
-            pixman_image_composite32(PIXMAN_OP_OVER, tiles, nullptr, dst, r.left, r.top, 0, 0, TileX(i), TileY(i), 32,
-                                     32);
-        }
-        for (const Sprite& r : s.rotated)
-            Transformed(PIXMAN_OP_OVER, ornament, 64, 64, r, nullptr);
-        for (const Sprite& p : s.particles)
-            Transformed(PIXMAN_OP_ADD, particle, 32, 32, p, Tint(p.colour));
-        for (const Scene::Glyph& g : s.glyphs) {
-            RECT r = GlyphSource(g.index);
-            pixman_image_composite32(PIXMAN_OP_OVER, font, Tint(g.colour), dst, r.left, r.top, 0, 0, g.x, g.y, 10, 14);
-        }
-        pixman_image_composite32(PIXMAN_OP_OVER, fade, nullptr, dst, 0, 0, 0, 0, 0, 0, WIDTH, HEIGHT);
+        if (layers & LAYER_CLEAR)
+            std::fill(target.begin(), target.end(), 0u);
+        if (layers & LAYER_BACKGROUND)
+            pixman_image_composite32(PIXMAN_OP_OVER, background, nullptr, dst, 0, 0, 0, 0, 0, 0, WIDTH, HEIGHT);
+        if (layers & LAYER_TILES)
+            for (int i = 0; i < 168; ++i) {
+                RECT r = TileSource(i);
+                pixman_image_composite32(PIXMAN_OP_OVER, tiles, nullptr, dst, r.left, r.top, 0, 0, TileX(i), TileY(i),
+                                         32, 32);
+            }
+        if (layers & LAYER_ORNAMENTS)
+            for (const Sprite& r : s.rotated)
+                Transformed(PIXMAN_OP_OVER, ornament, 64, 64, ornamentBorder, r, nullptr);
+        if (layers & LAYER_PARTICLES)
+            for (const Sprite& p : s.particles)
+                Transformed(PIXMAN_OP_ADD, particle, 32, 32, particleBorder, p, Solid(p.colour));
+        if (layers & LAYER_GLYPHS)
+            for (const Scene::Glyph& g : s.glyphs) {
+                RECT r = GlyphSource(g.index);
+                pixman_image_composite32(PIXMAN_OP_OVER, Solid(g.colour), font, dst, 0, 0, r.left, r.top, g.x, g.y,
+                                         10, 14);
+            }
+        if (layers & LAYER_FADE)
+            pixman_image_composite32(PIXMAN_OP_OVER, fade, nullptr, dst, 0, 0, 0, 0, 0, 0, WIDTH, HEIGHT);
     }
 };
 #endif
@@ -437,6 +496,34 @@ void BM_PixmanFrame(benchmark::State& state)
 BENCHMARK(BM_PixmanFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
+// Each layer drawn alone, on what the earlier runs left in the buffer.
+template <class Frame>
+void LayerAlone(benchmark::State& state)
+{
+    Frame frame(TheScene());
+    const unsigned layer = 1u << state.range(0);
+    frame.Draw(TheScene());
+    for (auto _ : state) {
+        frame.Draw(TheScene(), layer);
+        benchmark::DoNotOptimize(frame.Pixels());
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_DeviceLayer(benchmark::State& state)
+{
+    LayerAlone<DeviceFrame>(state);
+}
+BENCHMARK(BM_DeviceLayer)->DenseRange(0, LAYER_COUNT - 1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+#if QUILLMOOR_HAVE_PIXMAN
+void BM_PixmanLayer(benchmark::State& state)
+{
+    LayerAlone<PixmanFrame>(state);
+}
+BENCHMARK(BM_PixmanLayer)->DenseRange(0, LAYER_COUNT - 1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+#endif
+
 // Keeps each benchmark's time per frame for the comparison printed at the end.
 class Reporter : public benchmark::ConsoleReporter
 {
@@ -445,7 +532,7 @@ public:
     {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                g_secondsPerFrame[run.run_name.function_name] =
+                g_secondsPerFrame[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
                     run.real_accumulated_time / static_cast<double>(run.iterations);
         ConsoleReporter::ReportRuns(runs);
     }
@@ -495,7 +582,16 @@ int main(int argc, char** argv)
     if (pixman != g_secondsPerFrame.end())
         std::printf("pixman: %.3f ms per frame, %.1f frames per second\n", pixman->second * 1e3, 1.0 / pixman->second);
     if (device != g_secondsPerFrame.end() && pixman != g_secondsPerFrame.end())
-        std::printf("device time / pixman time: %.2f (the bar: at most 1.50)\n", device->second / pixman->second);
+        std::printf("device time / pixman time: %.2f (the bar: at most 1.00)\n", device->second / pixman->second);
+    std::printf("%-12s %12s %12s\n", "layer", "device (us)", "pixman (us)");
+    for (int i = 0; i < LAYER_COUNT; ++i) {
+        std::string arg = "/" + std::to_string(i);
+        auto d = g_secondsPerFrame.find("BM_DeviceLayer" + arg), p = g_secondsPerFrame.find("BM_PixmanLayer" + arg);
+        if (d == g_secondsPerFrame.end() && p == g_secondsPerFrame.end())
+            continue;
+        std::printf("%-12s %12.1f %12.1f\n", LAYER_NAMES[i], d != g_secondsPerFrame.end() ? d->second * 1e6 : 0.0,
+                    p != g_secondsPerFrame.end() ? p->second * 1e6 : 0.0);
+    }
 #if QUILLMOOR_HAVE_PIXMAN
     CompareFrames();
 #endif

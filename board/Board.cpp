@@ -271,10 +271,6 @@ void CBoard::StartLevel(int mode)
     }
 }
 
-// ---- menu -----------------------------------------------------------------
-
-void CBoard::OpenLevelMenu() {}
-
 // ---- rules --------------------------------------------------------------------------------
 
 // Every listed tile is looked up at the cell of its target, so that the check stays cheap enough

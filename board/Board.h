@@ -323,6 +323,11 @@ public:
     void RenderFrame(float alpha);
     void RenderHud(float elapsed, float time, float alpha);
     void RenderResultPanel(float time, float alpha);
+    // The result panel of the ended level (by run and mode) with its values written into
+    // string slots; the count-up starts from 0.
+    void SetResults(int challenge, int mode);
+    // One frame of the count-up; true once it is done and the result window has opened.
+    bool TallyResults(float elapsed, float time);
     // Every effect for layers 0, else those whose draw layer shares a bit with the mask.
     void RenderEffects(float time, uint8_t layers);
     // Opens the level menu when no window is open.
@@ -490,6 +495,17 @@ private:
     void BigClear(int32_t removed, bool shake);
     void FirstTimeMessages();
     void HelpHotSpots(float elapsed);
+
+    // The end sequences after a result, and the catch bonus's play.
+    void UpdateEnd(float elapsed, float time);
+    void EndRowBonus(float elapsed);
+    void EndWave(float elapsed);
+    void EndDispatch(float elapsed);
+    void StartNextPuzzle();
+    void UpdateCatch(float elapsed);
+    void CatchEndTest();
+    void LaunchTarget(float elapsed);
+    void CatchClick();
 
     // One frame of a collected tile's orb, a catch target and a bonus pop-up; true when the
     // effect has finished.

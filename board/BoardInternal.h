@@ -84,3 +84,16 @@ const int kSoundLevelWon = 1;
 // Two faint rings turning in opposite directions, as a combo starts and as a level or a long
 // combo is celebrated.
 void AddCelebrationRings(float x, float y);
+
+// ---- drawing helpers of the level screen --------------------------------------------------
+
+// The alpha byte of an alpha from 0 to 1, truncated; out-of-range alphas are held at the ends.
+DWORD AlphaByte(float alpha);
+// White at that alpha.
+DWORD White(float alpha);
+// A frame (a position in the animation's frame list) of an animation at a point, in a colour.
+void DrawAnim(CSpriteFile* file, int animation, int frame, int x, int y, DWORD colour);
+// The same drawn at (0, 0) under a scaling and a rotation about the origin moved to the point;
+// the sprite transform goes back to the identity afterwards.
+void DrawTurned(CSpriteFile* file, int animation, int frame, float scale, float rotation, float x, float y,
+                DWORD colour);

@@ -39,32 +39,9 @@ const int kCell = 32;
 const int kLightSquare = 120;
 const float kEndDropPixels = 600;
 
-// The alpha byte of an alpha from 0 to 1, truncated; out-of-range alphas are held at the ends.
-DWORD AlphaByte(float alpha)
-{
-    if (!(alpha > 0))
-        return 0;
-    if (alpha >= 1)
-        return 255;
-    return (DWORD)(int)(255 * alpha);
-}
-
-DWORD White(float alpha)
-{
-    return AlphaByte(alpha) << 24 | 0xFFFFFF;
-}
-
 DWORD Tinted(DWORD rgb, float alpha)
 {
     return AlphaByte(alpha) << 24 | (rgb & 0xFFFFFF);
-}
-
-void DrawAnim(CSpriteFile* file, int animation, int frame, int x, int y, DWORD colour)
-{
-    CSpriteAnim anim(animation, x, y);
-    SetAnimFrame(anim, frame);
-    anim.m_Colour = colour;
-    anim.Draw(file);
 }
 
 // The first image of a frame (a position in the animation's frame list), or null.
@@ -469,18 +446,4 @@ void CBoard::Render(float elapsed, float time, IDirect3DDevice9* device)
     default:
         break;
     }
-}
-
-// ---- drawn elsewhere ----------------------------------------------------------------------
-// The HUD and the result panel come with their own code; until then the level screen draws
-// nothing for them.
-
-void CBoard::RenderHud(float elapsed, float time, float alpha)
-{
-    (void)elapsed, (void)time, (void)alpha;
-}
-
-void CBoard::RenderResultPanel(float time, float alpha)
-{
-    (void)time, (void)alpha;
 }

@@ -93,8 +93,19 @@ void CBoard::FrameMove(float elapsed, float time)
     case BOARD_PLAY_PUZZLE:
         UpdatePlayPuzzle(elapsed);
         break;
+    case BOARD_PLAY_CATCH:
+        UpdateCatch(elapsed);
+        break;
+    case BOARD_WON:
+    case BOARD_LOST:
+    case BOARD_CATCH_OVER:
+    case BOARD_CHALLENGE_OVER:
+    case BOARD_CHALLENGE_FAILED:
+    case BOARD_CHALLENGE_RESTART:
+        UpdateEnd(elapsed, time);
+        break;
     default:
-        // The end sequences and the catch bonus come later; states 3 and 4 do nothing.
+        // States 3 and 4 do nothing.
         break;
     }
 

@@ -54,26 +54,6 @@ bool IsPower(int power)
     return power >= 0 && power < kPowers;
 }
 
-void DrawFrameAt(CSpriteFile* file, int animation, int frame, int x, int y, DWORD colour)
-{
-    CSpriteAnim anim(animation, x, y);
-    SetAnimFrame(anim, frame);
-    anim.m_Colour = colour;
-    anim.Draw(file);
-}
-
-// Drawn at (0, 0) under a scaling and rotation moved to the point.
-void DrawTurned(CSpriteFile* file, int animation, int frame, float scale, float rotation, float x, float y,
-                DWORD colour)
-{
-    D3DXMATRIX transform;
-    const D3DXVECTOR2 to(x, y);
-    D3DXMatrixAffineTransformation2D(&transform, scale, nullptr, rotation, &to);
-    g_pSprite->SetTransform(&transform);
-    DrawFrameAt(file, animation, frame, 0, 0, colour);
-    g_pSprite->SetTransform(&g_matIdentity);
-}
-
 int SlotX(int power)
 {
     return kCentreX + g_WheelSlots[power].dx;
@@ -98,17 +78,17 @@ void CBoard::RenderPowerWheel(float time, float alpha, bool noPowers)
     DrawTurned(sprites, ANIM_WHEEL, kWheelGear, 1, -2 * t, 118, 522, white);
     DrawTurned(sprites, ANIM_WHEEL, kWheelRing, 1, 0.25f * t, kCentreX, kCentreY, white);
     DrawTurned(sprites, ANIM_WHEEL, kWheelGear, 1, sinf(6 * t), 108, 542, white);
-    DrawFrameAt(sprites, ANIM_WHEEL, kWheelBase, kCentreX, kCentreY, white);
+    DrawAnim(sprites, ANIM_WHEEL, kWheelBase, kCentreX, kCentreY, white);
 
     const int chosen = m_ChosenPower, prev = m_PrevPower;
     auto drawSlot = [&](int p) {
-        DrawFrameAt(sprites, ANIM_SLOT_ICON, p, SlotX(p), SlotY(p), white);
+        DrawAnim(sprites, ANIM_SLOT_ICON, p, SlotX(p), SlotY(p), white);
         if (PowerLocked(p))
-            DrawFrameAt(sprites, ANIM_SLOT_ICON, kSlotLockFrame, SlotX(p), SlotY(p), white);
+            DrawAnim(sprites, ANIM_SLOT_ICON, kSlotLockFrame, SlotX(p), SlotY(p), white);
     };
 
     if (noPowers) {
-        DrawFrameAt(&g_InterfaceManager.m_Sprites, kAnimNoPowers, 0, kCentreX, kCentreY, white);
+        DrawAnim(&g_InterfaceManager.m_Sprites, kAnimNoPowers, 0, kCentreX, kCentreY, white);
     } else if (m_fWheelFlash > 0) {
         // The power leaving the centre grows back into its slot while the new one comes in.
         const float flash = m_fWheelFlash;
@@ -142,7 +122,7 @@ void CBoard::RenderPowerWheel(float time, float alpha, bool noPowers)
                 if (device)
                     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
             }
-            DrawFrameAt(sprites, ANIM_POWER_IMAGE, chosen, kCentreX, kCentreY, grey);
+            DrawAnim(sprites, ANIM_POWER_IMAGE, chosen, kCentreX, kCentreY, grey);
             if (m_Charge > 0) {
                 // The charged part: the bottom rows of the image in full colour, pulsing.
                 CSpriteAnim image(ANIM_POWER_IMAGE, kCentreX, kCentreY);
@@ -157,5 +137,5 @@ void CBoard::RenderPowerWheel(float time, float alpha, bool noPowers)
         }
     }
 
-    DrawFrameAt(sprites, ANIM_WHEEL, kWheelFront, kCentreX, kCentreY, white);
+    DrawAnim(sprites, ANIM_WHEEL, kWheelFront, kCentreX, kCentreY, white);
 }

@@ -215,7 +215,8 @@ int main(int argc, char** argv)
         WriteFile(game / "Publishers" / "publishers.dat", std::string("splash.jpg\n"));
         WriteFile(game / "logodata" / "logo.png", logo);
         WriteFile(game / "about.html", AboutPage());
-        WriteFile(game / "play.url", "[InternetShortcut]\r\nURL=file://" + (game / "about.html").string() + "\r\n");
+        // The page is named relative to the game's folder, so that the folder can be moved or installed.
+        WriteFile(game / "play.url", "[InternetShortcut]\r\nURL=about.html\r\n");
     }
     catch (const std::exception& e)
     {

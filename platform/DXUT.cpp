@@ -763,6 +763,7 @@ void DXUTPause(bool pauseTime, bool pauseRendering)
 bool DXUTIsTimePaused() { return g_fw.timePauses > 0; }
 bool DXUTIsRenderingPaused() { return g_fw.renderingPauses > 0; }
 bool DXUTIsWindowed() { return g_fw.windowed; }
+bool DXUTIsWindowModeForced() { return g_fw.options.windowed || g_fw.options.fullScreen; }
 bool DXUTIsActive() { return g_fw.active; }
 HWND DXUTGetHWND() { return WindowHandle(); }
 IDirect3D9* DXUTGetD3DObject() { return g_fw.d3d; }

@@ -79,6 +79,9 @@ void DXUTPause(bool pauseTime, bool pauseRendering);
 bool DXUTIsTimePaused();
 bool DXUTIsRenderingPaused();
 bool DXUTIsWindowed();
+// True when the command line chose the window mode ("windowed" or "fullscreen"); the device is
+// then created in that mode, whatever DXUTCreateDevice was asked.
+bool DXUTIsWindowModeForced();
 bool DXUTIsActive();
 HWND DXUTGetHWND();
 IDirect3D9* DXUTGetD3DObject();

@@ -256,8 +256,15 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3D
         top = std::max<int64_t>(top, t.clipTop);
         right = std::min<int64_t>(right, t.clipRight);
         bottom = std::min<int64_t>(bottom, t.clipBottom);
-        for (int64_t y = top; y < bottom && left < right; ++y)
-            std::fill_n(m_backBuffer.data() + static_cast<size_t>(y) * m_width + left, right - left, colour);
+        if (left >= right || top >= bottom)
+            return;
+        uint32_t* pixels = m_backBuffer.data() + static_cast<size_t>(top) * m_width;
+        if (left == 0 && right == m_width) {  // whole rows: one run
+            plat::raster::FillPixels(pixels, static_cast<size_t>(bottom - top) * m_width, colour);
+            return;
+        }
+        for (int64_t y = top; y < bottom; ++y, pixels += m_width)
+            plat::raster::FillPixels(pixels + left, static_cast<size_t>(right - left), colour);
     };
     if (count == 0 || !rects) {
         fill(t.clipLeft, t.clipTop, t.clipRight, t.clipBottom);

@@ -153,8 +153,14 @@ int64_t Fixed16(double value)
 {
     // Coordinates far outside any texture only need to keep their address: the callers wrap
     // or clamp them, so a bound well inside 64 bits is enough.
-    value = std::clamp(value, -1.0e9, 1.0e9);
-    return static_cast<int64_t>(std::llround(value * 65536.0));
+    if (std::isnan(value))
+        return INT64_MIN;  // what the library's rounding gives, an address the callers wrap
+    value = std::clamp(value, -1.0e9, 1.0e9) * 65536.0;
+    // Rounded half away from zero, as llround, without the library call: the truncation and the
+    // remainder are exact at these magnitudes.
+    int64_t whole = static_cast<int64_t>(value);
+    double rest = value - static_cast<double>(whole);
+    return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
 }
 
 struct StageSampling
@@ -163,19 +169,45 @@ struct StageSampling
     Sampler sampler;
     bool linear = false;
     Plane u, v;  // texel units
+    int64_t du = 0, dv = 0;  // their steps along a row, 16.16
 };
 
+// Picks the filter and fixes the steps, once the planes are set.
 void ChooseFilter(StageSampling& s)
 {
     double area = std::fabs(s.u.dx * s.v.dy - s.u.dy * s.v.dx);
     s.linear = area > 1.0 + 1e-4 ? s.sampler.linearMin : s.sampler.linearMag;
+    s.du = Fixed16(s.u.dx);
+    s.dv = Fixed16(s.v.dx);
 }
 
 void SampleStageRow(const StageSampling& s, double x, double y, double x0, double y0, int n, uint32_t* out)
 {
     int64_t u = Fixed16(s.u.At(x, y, x0, y0));
     int64_t v = Fixed16(s.v.At(x, y, x0, y0));
-    SampleRow(*s.texture, s.sampler, s.linear, u, v, Fixed16(s.u.dx), Fixed16(s.v.dx), n, out);
+    SampleRow(*s.texture, s.sampler, s.linear, u, v, s.du, s.dv, n, out);
+}
+
+// Asks for the pixels [dst, dst + n) ahead of their use: the rows of a small sprite are short
+// and far apart, which the processor's own prefetching does not foresee.
+void Prefetch(const uint32_t* dst, int n)
+{
+    constexpr int LINE = 16;  // pixels per cache line
+    for (int i = 0; i < n; i += LINE)
+        __builtin_prefetch(dst + i, 1);
+    __builtin_prefetch(dst + n - 1, 1);
+}
+
+// The row sampled and blended into dst, in one pass where the kernels have one.
+void DrawStageRow(const StageSampling& s, double x, double y, double x0, double y0, int n, uint32_t* dst,
+                  uint32_t tint, const Blend& blend, uint32_t* scratch)
+{
+    int64_t u = Fixed16(s.u.At(x, y, x0, y0));
+    int64_t v = Fixed16(s.v.At(x, y, x0, y0));
+    if (SampleBlendRow(*s.texture, s.sampler, s.linear, u, v, s.du, s.dv, n, dst, tint, blend))
+        return;
+    SampleRow(*s.texture, s.sampler, s.linear, u, v, s.du, s.dv, n, scratch);
+    BlendRow(dst, scratch, n, tint, blend);
 }
 
 uint32_t Argument(DWORD arg, uint32_t texel, uint32_t diffuse, uint32_t current)
@@ -294,8 +326,7 @@ void DrawTriangle(const DrawSetup& setup, const ScreenVertex& a, const ScreenVer
         uint32_t* dst = t.pixels + static_cast<size_t>(y) * t.width + xl;
         if (combine.plain && flatColour) {
             if (stages[0].texture) {
-                SampleStageRow(stages[0], xl, y, x0, y0, n, rowTex0);
-                BlendRow(dst, rowTex0, n, a.colour, setup.blend);
+                DrawStageRow(stages[0], xl, y, x0, y0, n, dst, a.colour, setup.blend, rowTex0);
             } else {
                 FillRow(dst, n, a.colour, setup.blend);
             }
@@ -398,9 +429,10 @@ void DrawSpriteCorners(const DrawSetup& setup, const IDirect3DTexture9& texture,
     int64_t oy[4] = {ys[0], ys[1], ys[3], ys[2]};
     uint32_t* row = setup.rows;
     WalkConvex(ox, oy, 4, t, [&](int yRow, int xl, int xr) {
-        int n = xr - xl;
-        SampleStageRow(stage, xl, yRow, px[0], py[0], n, row);
-        BlendRow(t.pixels + static_cast<size_t>(yRow) * t.width + xl, row, n, colour, setup.blend);
+        uint32_t* dst = t.pixels + static_cast<size_t>(yRow) * t.width + xl;
+        if (yRow + 2 < t.clipBottom)
+            Prefetch(dst + 2 * t.width, xr - xl);
+        DrawStageRow(stage, xl, yRow, px[0], py[0], xr - xl, dst, colour, setup.blend, row);
     });
 }
 

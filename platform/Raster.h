@@ -145,5 +145,7 @@ void DrawSpriteCorners(const DrawSetup& setup, const IDirect3DTexture9& texture,
 void BlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t tint, const Blend& blend);
 // Blends one colour into n pixels.
 void FillRow(uint32_t* dst, int n, uint32_t colour, const Blend& blend);
+// Sets n pixels to one colour.
+void FillPixels(uint32_t* dst, size_t n, uint32_t colour);
 
 }  // namespace plat::raster

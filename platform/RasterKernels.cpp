@@ -1,11 +1,17 @@
 // System headers first: the platform's runtime header renames rand and srand.
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "platform/RasterKernels.h"
+
+// The bilinear kernels come in SSSE3 and AVX2 builds, chosen at run time.
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define QUILLMOOR_SIMD_KERNELS 1
+#endif
 
 namespace plat::raster {
 
@@ -36,55 +42,6 @@ bool BorderServes(const Sampler& s)
     return (s.u == Address::Wrap) == (s.v == Address::Wrap);
 }
 
-#if defined(__SSE2__)
-// The horizontal then vertical mix of Bilerp, channel by channel in 32-bit lanes: the same
-// integers as the scalar form.
-inline __m128i BilerpSse(const uint32_t* p, int pitch, uint32_t fx, uint32_t fy)
-{
-    const __m128i zero = _mm_setzero_si128();
-    __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));            // c00 c10
-    __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + pitch)); // c01 c11
-    // Bytes c00.b c10.b c00.g c10.g ... as 16-bit lanes, multiplied pairwise by (128 - fx, fx).
-    __m128i wx = _mm_set1_epi32(static_cast<int>((fx << 16) | (128 - fx)));
-    __m128i t = _mm_unpacklo_epi8(top, _mm_srli_si128(top, 4));
-    __m128i b = _mm_unpacklo_epi8(bottom, _mm_srli_si128(bottom, 4));
-    __m128i h0 = _mm_madd_epi16(_mm_unpacklo_epi8(t, zero), wx);
-    __m128i h1 = _mm_madd_epi16(_mm_unpacklo_epi8(b, zero), wx);
-    __m128i h = _mm_packs_epi32(h0, h1);  // h0 channels, then h1 channels (at most 32640)
-    __m128i pairs = _mm_unpacklo_epi16(h, _mm_srli_si128(h, 8));
-    __m128i wy = _mm_set1_epi32(static_cast<int>((fy << 16) | (128 - fy)));
-    __m128i v = _mm_madd_epi16(pairs, wy);
-    return _mm_srli_epi32(_mm_add_epi32(v, _mm_set1_epi32(8192)), 14);
-}
-#endif
-
-void SampleLinearBordered(const uint32_t* base, int pitch, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
-                          uint32_t* out)
-{
-    int i = 0;
-#if defined(__SSE2__)
-    for (; i + 2 <= n; i += 2) {
-        const uint32_t* p0 = base + (v >> 16) * pitch + (u >> 16);
-        __m128i a = BilerpSse(p0, pitch, (static_cast<uint32_t>(u) >> 9) & 127, (static_cast<uint32_t>(v) >> 9) & 127);
-        u += du;
-        v += dv;
-        const uint32_t* p1 = base + (v >> 16) * pitch + (u >> 16);
-        __m128i b = BilerpSse(p1, pitch, (static_cast<uint32_t>(u) >> 9) & 127, (static_cast<uint32_t>(v) >> 9) & 127);
-        u += du;
-        v += dv;
-        __m128i packed = _mm_packs_epi32(a, b);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(packed, packed));
-    }
-#endif
-    for (; i < n; ++i) {
-        const uint32_t* p = base + (v >> 16) * pitch + (u >> 16);
-        uint32_t fx = (static_cast<uint32_t>(u) >> 9) & 127, fy = (static_cast<uint32_t>(v) >> 9) & 127;
-        out[i] = Bilerp(p[0], p[1], p[pitch], p[pitch + 1], fx, fy);
-        u += du;
-        v += dv;
-    }
-}
-
 void SamplePointBordered(const uint32_t* base, int pitch, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
                          uint32_t* out)
 {
@@ -93,6 +50,34 @@ void SamplePointBordered(const uint32_t* base, int pitch, int32_t u, int32_t v, 
         u += du;
         v += dv;
     }
+}
+
+// Texel centres lie at i + 0.5; the fraction is rounded to 7 bits.
+void CentreLinear(int64_t& u, int64_t& v)
+{
+    u += -0x8000 + 0x100;
+    v += -0x8000 + 0x100;
+}
+
+// The walk through the texture's bordered copy, when every sample of the row lies inside it
+// (u and v already centred for a linear filter).
+bool WalkBordered(const IDirect3DTexture9& texture, const Sampler& sampler, bool linear, int64_t u, int64_t v,
+                  int64_t du, int64_t dv, int n, BorderedWalk& walk)
+{
+    const int w = static_cast<int>(texture.Width()), h = static_cast<int>(texture.Height());
+    const int64_t uEnd = u + du * (n - 1), vEnd = v + dv * (n - 1);
+    const int64_t uLo = std::min(u, uEnd) >> 16, uHi = std::max(u, uEnd) >> 16;
+    const int64_t vLo = std::min(v, vEnd) >> 16, vHi = std::max(v, vEnd) >> 16;
+    const int reach = linear ? 1 : 0;  // how far past the last index a sample reads
+    if (!BorderServes(sampler) || uLo < -1 || vLo < -1 || uHi + reach > w || vHi + reach > h)
+        return false;
+    walk.pitch = static_cast<int>(texture.BorderedPitch());
+    walk.base = texture.Bordered(sampler.u == Address::Wrap) + walk.pitch + 1;
+    walk.u = static_cast<int32_t>(u);
+    walk.v = static_cast<int32_t>(v);
+    walk.du = static_cast<int32_t>(du);
+    walk.dv = static_cast<int32_t>(dv);
+    return true;
 }
 
 }  // namespace
@@ -106,24 +91,14 @@ void SampleRow(const IDirect3DTexture9& texture, const Sampler& sampler, bool li
         du = dv = 0;  // unused, and a huge step would overflow the 32-bit walk below
     const int w = static_cast<int>(texture.Width()), h = static_cast<int>(texture.Height());
     const uint32_t* texels = texture.Texels();
-    if (linear) {
-        // Texel centres lie at i + 0.5; the fraction is rounded to 7 bits.
-        u += -0x8000 + 0x100;
-        v += -0x8000 + 0x100;
-    }
-    const int64_t uEnd = u + du * (n - 1), vEnd = v + dv * (n - 1);
-    const int64_t uLo = std::min(u, uEnd) >> 16, uHi = std::max(u, uEnd) >> 16;
-    const int64_t vLo = std::min(v, vEnd) >> 16, vHi = std::max(v, vEnd) >> 16;
-    const int reach = linear ? 1 : 0;  // how far past the last index a sample reads
-    if (BorderServes(sampler) && uLo >= -1 && vLo >= -1 && uHi + reach <= w && vHi + reach <= h) {
-        const int pitch = static_cast<int>(texture.BorderedPitch());
-        const uint32_t* base = texture.Bordered(sampler.u == Address::Wrap) + pitch + 1;
+    if (linear)
+        CentreLinear(u, v);
+    BorderedWalk walk;
+    if (WalkBordered(texture, sampler, linear, u, v, du, dv, n, walk)) {
         if (linear)
-            SampleLinearBordered(base, pitch, static_cast<int32_t>(u), static_cast<int32_t>(v),
-                                 static_cast<int32_t>(du), static_cast<int32_t>(dv), n, out);
+            SampleLinear(walk, n, out);
         else
-            SamplePointBordered(base, pitch, static_cast<int32_t>(u), static_cast<int32_t>(v),
-                                static_cast<int32_t>(du), static_cast<int32_t>(dv), n, out);
+            SamplePointBordered(walk.base, walk.pitch, walk.u, walk.v, walk.du, walk.dv, n, out);
         return;
     }
     for (int i = 0; i < n; ++i) {
@@ -178,7 +153,7 @@ uint32_t Factor(DWORD factor, uint32_t s, uint32_t d, int shift)
     }
 }
 
-uint32_t BlendPixel(uint32_t s, uint32_t d, const Blend& blend)
+uint32_t BlendOne(uint32_t s, uint32_t d, const Blend& blend)
 {
     switch (blend.mode) {
     case BlendMode::Replace:
@@ -293,17 +268,33 @@ void BlendRowSse(uint32_t* dst, const uint32_t* src, int n, uint32_t tint, const
     const __m128i tint16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(tint)), zero);
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     int i = 0;
+    bool opaqueRun = true;  // the last four were opaque: try sixteen at once
     for (; i + 4 <= n; i += 4) {
+        if (MODE == BlendMode::Alpha && !TINTED && opaqueRun && i + 16 <= n) {
+            // An opaque run of an untinted row is a copy.
+            __m128i a = Load(src + i), b = Load(src + i + 4), c = Load(src + i + 8), d = Load(src + i + 12);
+            __m128i all = _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alphaMask), alphaMask)) == 0xFFFF) {
+                Store(dst + i, a);
+                Store(dst + i + 4, b);
+                Store(dst + i + 8, c);
+                Store(dst + i + 12, d);
+                i += 12;
+                continue;
+            }
+        }
         __m128i s = Load(src + i);
         if (TINTED)
             s = TintSse(s, tint16);
         __m128i alpha = _mm_and_si128(s, alphaMask);
+        opaqueRun = false;
         if (MODE == BlendMode::Alpha || MODE == BlendMode::Additive) {
             int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero));
             if (clear == 0xFFFF)
                 continue;
             if (MODE == BlendMode::Alpha && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
                 Store(dst + i, s);
+                opaqueRun = true;
                 continue;
             }
         }
@@ -318,7 +309,7 @@ void BlendRowSse(uint32_t* dst, const uint32_t* src, int n, uint32_t tint, const
             Store(dst + i, s);
     }
     for (; i < n; ++i)
-        dst[i] = BlendPixel(TINTED ? Modulate(src[i], tint) : src[i], dst[i], blend);
+        dst[i] = BlendOne(TINTED ? Modulate(src[i], tint) : src[i], dst[i], blend);
 }
 
 template <bool TINTED>
@@ -357,7 +348,7 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t tint, const Bl
             return;
 #endif
         for (int i = 0; i < n; ++i)
-            dst[i] = BlendPixel(src[i], dst[i], blend);
+            dst[i] = BlendOne(src[i], dst[i], blend);
         return;
     }
 #if defined(__SSE2__)
@@ -365,23 +356,52 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t tint, const Bl
         return;
 #endif
     for (int i = 0; i < n; ++i)
-        dst[i] = BlendPixel(Modulate(src[i], tint), dst[i], blend);
+        dst[i] = BlendOne(Modulate(src[i], tint), dst[i], blend);
+}
+
+#if defined(QUILLMOOR_SIMD_KERNELS)
+namespace {
+namespace avx2 {
+// The alpha blend of one colour into the first whole eights of n pixels; returns how many.
+int FillAlpha(uint32_t* dst, int n, uint32_t colour);
+}  // namespace avx2
+}  // namespace
+#endif
+
+void FillPixels(uint32_t* dst, size_t n, uint32_t colour)
+{
+    if ((colour & 0xFF) * 0x01010101u == colour) {
+        std::memset(dst, static_cast<int>(colour & 0xFF), n * sizeof(uint32_t));
+        return;
+    }
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
+    for (; i + 4 <= n; i += 4)
+        Store(dst + i, c);
+#endif
+    for (; i < n; ++i)
+        dst[i] = colour;
 }
 
 void FillRow(uint32_t* dst, int n, uint32_t colour, const Blend& blend)
 {
     if (blend.mode == BlendMode::Replace) {
-        std::fill_n(dst, n, colour);
+        FillPixels(dst, static_cast<size_t>(std::max(n, 0)), colour);
         return;
     }
     const uint32_t a = colour >> 24;
     if ((blend.mode == BlendMode::Alpha || blend.mode == BlendMode::Additive) && a == 0)
         return;
     if (blend.mode == BlendMode::Alpha && a == 255) {
-        std::fill_n(dst, n, colour);
+        FillPixels(dst, static_cast<size_t>(std::max(n, 0)), colour);
         return;
     }
     int i = 0;
+#if defined(QUILLMOOR_SIMD_KERNELS)
+    if (blend.mode == BlendMode::Alpha && ActiveSimd() == Simd::Avx2)
+        i = avx2::FillAlpha(dst, n, colour);
+#endif
 #if defined(__SSE2__)
     if (blend.mode == BlendMode::Alpha) {
         // d = round((c a + d (255 - a)) / 255), with c a fixed for the row.
@@ -403,7 +423,162 @@ void FillRow(uint32_t* dst, int n, uint32_t colour, const Blend& blend)
     }
 #endif
     for (; i < n; ++i)
-        dst[i] = BlendPixel(colour, dst[i], blend);
+        dst[i] = BlendOne(colour, dst[i], blend);
+}
+
+// ---- bilinear rows, four samples a step ----------------------------------------------------
+//
+// The mix of Bilerp is linear with one rounding at the end, so the vector forms below compute
+// exactly its integers: per channel c00 (128 - fx) + c10 fx as c00 (127 - fx) + c10 fx + c00
+// (bytes times 7-bit weights, pmaddubsw), then the two rows times (128 - fy, fy) in 32 bits.
+
+namespace {
+
+// The bilinear sample of a walk's i-th step, and whether its four texels are all clear.
+inline const uint32_t* TexelQuad(const BorderedWalk& w, int32_t u, int32_t v)
+{
+    return w.base + (v >> 16) * w.pitch + (u >> 16);
+}
+
+inline uint32_t Weight(int32_t t)
+{
+    return (static_cast<uint32_t>(t) >> 9) & 127;
+}
+
+inline bool QuadClear(const uint32_t* p, int pitch)
+{
+    return ((p[0] | p[1] | p[pitch] | p[pitch + 1]) >> 24) == 0;
+}
+
+// The sample with its alpha times tintAlpha, as Modulate by a white tint of that alpha gives.
+inline uint32_t WithAlpha(uint32_t texel, uint32_t tintAlpha)
+{
+    return (texel & 0x00FFFFFFu) | (Div255((texel >> 24) * tintAlpha) << 24);
+}
+
+void SampleLinearScalar(const BorderedWalk& w, int n, uint32_t* out)
+{
+    int32_t u = w.u, v = w.v;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t* p = TexelQuad(w, u, v);
+        out[i] = Bilerp(p[0], p[1], p[w.pitch], p[w.pitch + 1], Weight(u), Weight(v));
+        u += w.du;
+        v += w.dv;
+    }
+}
+
+void SampleBlendScalar(const BorderedWalk& w, int i, int n, uint32_t* dst, uint32_t tintAlpha, const Blend& blend)
+{
+    int32_t u = w.u + w.du * i, v = w.v + w.dv * i;
+    for (; i < n; ++i, u += w.du, v += w.dv) {
+        const uint32_t* p = TexelQuad(w, u, v);
+        if (QuadClear(p, w.pitch))
+            continue;
+        uint32_t texel = Bilerp(p[0], p[1], p[w.pitch], p[w.pitch + 1], Weight(u), Weight(v));
+        dst[i] = BlendOne(WithAlpha(texel, tintAlpha), dst[i], blend);
+    }
+}
+
+#if defined(QUILLMOOR_SIMD_KERNELS)
+#pragma GCC push_options
+#pragma GCC target("ssse3")
+namespace ssse3 {
+#include "platform/RasterBilinear.inl"
+}  // namespace ssse3
+#pragma GCC pop_options
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#define QUILLMOOR_BILINEAR_AVX2 1
+namespace avx2 {
+#include "platform/RasterBilinear.inl"
+}  // namespace avx2
+#undef QUILLMOOR_BILINEAR_AVX2
+#pragma GCC pop_options
+#endif
+
+void SampleBlendScalarRow(const BorderedWalk& w, int n, uint32_t* dst, uint32_t tintAlpha, const Blend& blend)
+{
+    SampleBlendScalar(w, 0, n, dst, tintAlpha, blend);
+}
+
+struct Kernels
+{
+    void (*sample)(const BorderedWalk&, int, uint32_t*);
+    void (*sampleBlend)(const BorderedWalk&, int, uint32_t*, uint32_t, const Blend&);
+};
+
+Kernels KernelsFor(Simd level)
+{
+#if defined(QUILLMOOR_SIMD_KERNELS)
+    if (level == Simd::Avx2)
+        return {avx2::SampleLinear, avx2::SampleBlend};
+    if (level == Simd::Ssse3)
+        return {ssse3::SampleLinear, ssse3::SampleBlend};
+#endif
+    (void)level;
+    return {SampleLinearScalar, SampleBlendScalarRow};
+}
+
+Kernels& ActiveKernels()
+{
+    static Kernels kernels = KernelsFor(BestSimd());
+    return kernels;
+}
+
+Simd& ActiveLevel()
+{
+    static Simd level = BestSimd();
+    return level;
+}
+
+}  // namespace
+
+Simd BestSimd()
+{
+#if defined(QUILLMOOR_SIMD_KERNELS)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return Simd::Avx2;
+    if (__builtin_cpu_supports("ssse3"))
+        return Simd::Ssse3;
+#endif
+    return Simd::Scalar;
+}
+
+Simd ActiveSimd()
+{
+    return ActiveLevel();
+}
+
+void UseSimd(Simd level)
+{
+    level = std::min(level, BestSimd());
+    ActiveLevel() = level;
+    ActiveKernels() = KernelsFor(level);
+}
+
+void SampleLinear(const BorderedWalk& walk, int n, uint32_t* out)
+{
+    ActiveKernels().sample(walk, n, out);
+}
+
+bool SampleBlendRow(const IDirect3DTexture9& texture, const Sampler& sampler, bool linear, int64_t u, int64_t v,
+                    int64_t du, int64_t dv, int n, uint32_t* dst, uint32_t tint, const Blend& blend)
+{
+    if (!linear || (tint & 0x00FFFFFFu) != 0x00FFFFFFu ||
+        (blend.mode != BlendMode::Alpha && blend.mode != BlendMode::Additive))
+        return false;
+    if (n <= 0)
+        return true;
+    if (n == 1)
+        du = dv = 0;
+    CentreLinear(u, v);
+    BorderedWalk walk;
+    if (!WalkBordered(texture, sampler, true, u, v, du, dv, n, walk))
+        return false;
+    ActiveKernels().sampleBlend(walk, n, dst, tint >> 24, blend);
+    return true;
 }
 
 }  // namespace plat::raster

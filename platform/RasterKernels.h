@@ -12,6 +12,36 @@ namespace plat::raster {
 void SampleRow(const IDirect3DTexture9& texture, const Sampler& sampler, bool linear, int64_t u, int64_t v,
                int64_t du, int64_t dv, int n, uint32_t* out);
 
+// A row's walk through a texture's bordered copy: base is texel (0, 0), coordinates in 16.16.
+struct BorderedWalk
+{
+    const uint32_t* base;
+    int pitch;
+    int32_t u, v, du, dv;
+};
+
+// n bilinear samples along a walk (u and v centred as SampleRow centres them).
+void SampleLinear(const BorderedWalk& walk, int n, uint32_t* out);
+
+// SampleRow then BlendRow in one pass, with the same pixels, for a linear filter, a white tint
+// of any alpha and the Alpha or Additive blend: samples whose four texels are all clear leave
+// the pixel as it is. False (nothing drawn) where the row needs the two passes.
+bool SampleBlendRow(const IDirect3DTexture9& texture, const Sampler& sampler, bool linear, int64_t u, int64_t v,
+                    int64_t du, int64_t dv, int n, uint32_t* dst, uint32_t tint, const Blend& blend);
+
+// The instruction sets the bilinear kernels are built for, the best one the processor offers
+// chosen at start. Every level gives the same bytes.
+enum class Simd : uint8_t
+{
+    Scalar,
+    Ssse3,
+    Avx2,
+};
+Simd BestSimd();
+Simd ActiveSimd();
+// Uses the given level, or the best one offered below it.
+void UseSimd(Simd level);
+
 // Texel index i addressed into 0 .. size - 1.
 int AddressTexel(int64_t i, int size, Address mode);
 

@@ -1,6 +1,7 @@
 // The Windows system services the game calls: message boxes, time, folders and files, the
 // monitor's work area, the cursor, and opening a shortcut with the desktop's opener.
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -42,6 +43,17 @@ MonitorTag g_monitor;
 void UpdateCursor()
 {
     plat::CurrentBackend().ShowCursor(g_cursorSet && g_cursorCount >= 0);
+}
+
+// The running program's own path, "" when the system does not tell.
+std::string ProgramPath()
+{
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return std::string();
+    path[n] = 0;
+    return path;
 }
 
 std::string TrimLine(std::string line)
@@ -100,11 +112,9 @@ DWORD GetModuleFileNameW(HINSTANCE, LPWSTR buffer, DWORD size)
 {
     if (!buffer || size == 0)
         return 0;
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
+    std::string path = ProgramPath();
+    if (path.empty())
         return 0;
-    path[n] = 0;
     std::wstring wide = plat::WideFromUtf8(path);
     size_t copy = std::min<size_t>(wide.size(), size - 1);
     wide.copy(buffer, copy);
@@ -265,6 +275,57 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* request)
 
 // ---- shell -------------------------------------------------------------------------------------------
 
+namespace {
+
+// A URL starts with its scheme: a letter, then letters, digits, "+", "-" or ".", then ":".
+bool HasScheme(const std::string& url)
+{
+    size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
+        return false;
+    for (size_t i = 1; i < colon; ++i) {
+        unsigned char c = static_cast<unsigned char>(url[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return true;
+}
+
+// A path as the path of a file URL: every byte but the unreserved ones and "/" percent-encoded.
+std::string UrlPath(const std::string& path)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// A shortcut's target as the opener gets it: a URL as it stands; a reference without a scheme
+// names a file relative to the program's folder (or, from "/", an absolute path), so that the
+// game's folder can be moved or installed anywhere.
+std::string ResolveTarget(const std::string& target)
+{
+    if (HasScheme(target))
+        return target;
+    if (target[0] == '/')
+        return "file://" + target;
+    std::string program = ProgramPath();
+    size_t slash = program.rfind('/');
+    if (slash == std::string::npos)
+        return std::string();
+    return "file://" + UrlPath(program.substr(0, slash + 1)) + target;
+}
+
+}  // namespace
+
 BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info)
 {
     if (!info || !info->lpFile)
@@ -285,6 +346,9 @@ BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info)
     }
     // Only a plain address: never something the opener would take as one of its options.
     if (url.empty() || url[0] == '-')
+        return FALSE;
+    url = ResolveTarget(url);
+    if (url.empty())
         return FALSE;
     const char* opener = std::getenv("QUILLMOOR_OPENER");
     std::string program = opener && *opener ? opener : "xdg-open";

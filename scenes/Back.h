@@ -8,6 +8,7 @@
 #include "graphics/SpriteAnim.h"
 #include "graphics/SpriteFile.h"
 #include "platform/D3D9.h"
+#include "scenes/BackGrid.h"
 
 enum EBackState
 {
@@ -27,6 +28,9 @@ enum EBackState
 // A line of the publisher list is read with at most this many characters.
 #define PUBLISHER_LINE_MAX 254
 #define HIDDEN_ITEM_COUNT 15
+// The string of the found-items counter, and the hint button's cool-down in seconds.
+#define STR_ITEM_COUNTER 51
+#define ITEM_HINT_COOL_DOWN 60.0f
 
 // A decoration, mote or light shaft of a level background.
 class CBackParticle
@@ -39,32 +43,6 @@ public:
     float m_fAlpha = 0;
     float m_fPhase = 0;
     int m_bFadingOut = 0;
-};
-
-// A pre-transformed, coloured, textured vertex of a background grid.
-struct CGridVertex
-{
-    float x, y, z, rhw;
-    DWORD colour;
-    float u, v;
-};
-
-// A textured mesh over a part of a level background whose inner vertices sway.
-class CBackGrid
-{
-public:
-    void Create(int originX, int originY, int animation, int frame, int part, CSpriteFile* sprites, int cols,
-                int rows);
-    void Render(IDirect3DDevice9* device, float unused, float ax, float ay);
-
-    CGridVertex* m_pVertices = nullptr;
-    int m_PrimitiveCount = 0;
-    WORD* m_pIndices = nullptr;
-    float* m_pDisplacement = nullptr;
-    int m_OriginX = 0, m_OriginY = 0;
-    int m_Width = 0, m_Height = 0;
-    int m_nCols = 0, m_nRows = 0;
-    IDirect3DTexture9* m_pTexture = nullptr;
 };
 
 class CBack
@@ -136,9 +114,11 @@ extern CBack g_Back;
 // the items' centres and tints.
 extern unsigned char g_bItemFound[HIDDEN_ITEM_COUNT];
 extern float g_fItemHintTimer;
-extern const POINT g_HiddenItemsBack2[HIDDEN_ITEM_COUNT];
-extern const POINT g_HiddenItemsBack3[HIDDEN_ITEM_COUNT];
-extern const POINT g_HiddenItemsBack4[HIDDEN_ITEM_COUNT];
+extern POINT g_HiddenItemsBack2[HIDDEN_ITEM_COUNT];
+extern POINT g_HiddenItemsBack3[HIDDEN_ITEM_COUNT];
+extern POINT g_HiddenItemsBack4[HIDDEN_ITEM_COUNT];
 extern const DWORD g_HiddenItemColorsBack2[HIDDEN_ITEM_COUNT];
 extern const DWORD g_HiddenItemColorsBack3[HIDDEN_ITEM_COUNT];
 extern const DWORD g_HiddenItemColorsBack4[HIDDEN_ITEM_COUNT];
+// The position table of BACK2, BACK3 or BACK4; null for any other state.
+const POINT* HiddenItemTable(int state);

@@ -7,35 +7,11 @@
 #include "interface/InterfaceManager.h"
 #include "platform/D3DX9.h"
 #include "scenes/Back.h"
+#include "scenes/BackDraw.h"
 #include "shell/DeviceLayer.h"
 
 
-namespace {
-
-const RECT kFullScreen = {0, 0, 800, 600};
-
-// The regions of the intro picture.
-const RECT kIntroTile = {355, 355, 512, 512};
-const RECT kIntroGlow = {0, 320, 195, 510};
-const RECT kIntroEmblem = {0, 0, 196, 262};
-const RECT kIntroTitle1 = {260, 0, 508, 88};
-const RECT kIntroTitle2 = {275, 94, 494, 135};
-const RECT kIntroSparkle = {26, 272, 68, 309};
-const D3DXVECTOR3 kGlowCentre(97, 97, 0);
-const D3DXVECTOR3 kEmblemCentre(100, 130, 0);
-const int kIntroTileSize = 157;
-
-// Counter and hint button of the bonus layer; the lock of the cooling hint.
-const int kAnimFrame = 4;
-const int kAnimLock = 17;
-const float kHintCoolDown = 60.0f;
-const int kCounterString = 51;
-const int kHintString = 172;
-
-D3DCOLOR White(float alpha)
-{
-    return (static_cast<D3DCOLOR>(static_cast<int>(alpha * 255)) << 24) | 0xFFFFFF;
-}
+namespace back_draw {
 
 void Additive(IDirect3DDevice9* device)
 {
@@ -64,6 +40,37 @@ void Transform(float scaling, float rotation, float x, float y)
 void Identity()
 {
     g_pSprite->SetTransform(&g_matIdentity);
+}
+
+}  // namespace back_draw
+
+using namespace back_draw;
+
+namespace {
+
+const RECT kFullScreen = {0, 0, 800, 600};
+
+// The regions of the intro picture.
+const RECT kIntroTile = {355, 355, 512, 512};
+const RECT kIntroGlow = {0, 320, 195, 510};
+const RECT kIntroEmblem = {0, 0, 196, 262};
+const RECT kIntroTitle1 = {260, 0, 508, 88};
+const RECT kIntroTitle2 = {275, 94, 494, 135};
+const RECT kIntroSparkle = {26, 272, 68, 309};
+const D3DXVECTOR3 kGlowCentre(97, 97, 0);
+const D3DXVECTOR3 kEmblemCentre(100, 130, 0);
+const int kIntroTileSize = 157;
+
+// Counter and hint button of the bonus layer; the lock of the cooling hint.
+const int kAnimFrame = 4;
+const int kAnimLock = 17;
+const float kHintCoolDown = ITEM_HINT_COOL_DOWN;
+const int kCounterString = STR_ITEM_COUNTER;
+const int kHintString = 172;
+
+D3DCOLOR White(float alpha)
+{
+    return (static_cast<D3DCOLOR>(static_cast<int>(alpha * 255)) << 24) | 0xFFFFFF;
 }
 
 HRESULT DrawAt(IDirect3DTexture9* texture, const RECT& source, float x, float y, D3DCOLOR colour,
@@ -110,14 +117,10 @@ void CBack::RenderIntro(float time)
         DrawAt(m_pTexture, kIntroTitle2, 480 + 300 * t, 290, 0xFFFFFFFF);
         return;
     }
+    // Leaving, the glows keep their size and turn while they move off to the left.
     const float d = m_Step == 3 ? 600 * (1 - t) * (1 - t) : 0;
-    if (m_Step == 3) {
-        DrawAt(m_pTexture, kIntroGlow, 250 - d, 300, 0x66FFFFFF, &kGlowCentre);
-        DrawAt(m_pTexture, kIntroGlow, 250 - d, 300, 0x66FFFFFF, &kGlowCentre);
-    } else {
-        DrawTransformed(m_pTexture, kIntroGlow, &kGlowCentre, 2, time * 0.125f, 250, 300, 0x66FFFFFF);
-        DrawTransformed(m_pTexture, kIntroGlow, &kGlowCentre, 1.6f, -time * 0.125f, 250, 300, 0x66FFFFFF);
-    }
+    DrawTransformed(m_pTexture, kIntroGlow, &kGlowCentre, 2, time * 0.125f, 250 - d, 300, 0x66FFFFFF);
+    DrawTransformed(m_pTexture, kIntroGlow, &kGlowCentre, 1.6f, -time * 0.125f, 250 - d, 300, 0x66FFFFFF);
     Identity();
     Normal(m_pDevice);
     DrawAt(m_pTexture, kIntroEmblem, 280 - d, 300, 0xFFFFFFFF, &kEmblemCentre);
@@ -129,7 +132,7 @@ void CBack::RenderIntro(float time)
 
 void CBack::RenderBonusLayer(float time, int itemAnimation)
 {
-    const POINT* items = m_State == BACK2 ? g_HiddenItemsBack2 : m_State == BACK3 ? g_HiddenItemsBack3 : g_HiddenItemsBack4;
+    const POINT* items = HiddenItemTable(m_State);
     const DWORD* tints = m_State == BACK2   ? g_HiddenItemColorsBack2
                          : m_State == BACK3 ? g_HiddenItemColorsBack3
                                             : g_HiddenItemColorsBack4;

@@ -163,10 +163,11 @@ void OnDestroyDevice()
     g_MapScreen.OnDestroyDevice();
 }
 
+// The new mode is what the settings keep: the player chose it.
 void OnFullScreenToggled(bool windowed)
 {
-    SaveSettings();
     g_bFullScreen = !windowed;
+    SaveSettings();
     if (CInterfaceElement* checkBox = g_InterfaceManager.FindElement(IDC_FULLSCREEN))
         checkBox->m_bChecked = g_bFullScreen;
 }

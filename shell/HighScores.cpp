@@ -23,11 +23,51 @@ int g_nHighScoreTable = 0;
 
 namespace {
 
+bool IsHighSurrogate(uint16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(uint16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The name as UTF-16 units: a character beyond U+FFFF takes a surrogate pair. At most
+// HIGH_SCORE_NAME_MAX units, ending before a character that does not fit whole.
 void SetName(HighScoreEntry& row, const WCHAR* name)
 {
     memset(row.name, 0, sizeof row.name);
-    for (int i = 0; name && name[i] && i < HIGH_SCORE_NAME_MAX; ++i)
-        row.name[i] = static_cast<uint16_t>(name[i]);
+    int units = 0;
+    for (int i = 0; name && name[i]; ++i) {
+        uint32_t c = static_cast<uint32_t>(name[i]);
+        if (c >= 0x10000 && c <= 0x10FFFF) {
+            if (units + 2 > HIGH_SCORE_NAME_MAX)
+                break;
+            c -= 0x10000;
+            row.name[units++] = static_cast<uint16_t>(0xD800 + (c >> 10));
+            row.name[units++] = static_cast<uint16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            if (units + 1 > HIGH_SCORE_NAME_MAX)
+                break;
+            bool valid = c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+            row.name[units++] = static_cast<uint16_t>(valid ? c : 0xFFFD);
+        }
+    }
+}
+
+// The characters of a stored name; a surrogate without its other half shows as U+FFFD.
+void AppendName(std::wstring& out, const HighScoreEntry& row)
+{
+    for (int i = 0; i < HIGH_SCORE_NAME_MAX && row.name[i]; ++i) {
+        uint16_t unit = row.name[i];
+        if (IsHighSurrogate(unit) && i + 1 < HIGH_SCORE_NAME_MAX && IsLowSurrogate(row.name[i + 1])) {
+            out += static_cast<WCHAR>(0x10000 + ((unit - 0xD800) << 10) + (row.name[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            out += IsHighSurrogate(unit) || IsLowSurrogate(unit) ? L'\xFFFD' : static_cast<WCHAR>(unit);
+        }
+    }
 }
 
 void DefaultRows(int first)
@@ -56,8 +96,7 @@ void SetTexts()
             names += L'\n';
             scores += L'\n';
         }
-        for (int i = 0; i < HIGH_SCORE_NAME_MAX && rows[r].name[i]; ++i)
-            names += static_cast<WCHAR>(rows[r].name[i]);
+        AppendName(names, rows[r]);
         // "%d" of the stored 32 bits, as the table has always shown them.
         scores += std::to_wstring(static_cast<int32_t>(rows[r].score));
     }
@@ -105,8 +144,12 @@ bool LoadHighScores()
     int rows = static_cast<int>(got / static_cast<long>(sizeof(HighScoreEntry)));
     memcpy(g_HighScores, read, rows * sizeof(HighScoreEntry));
     DefaultRows(rows);
-    for (HighScoreEntry& row : g_HighScores)
+    for (HighScoreEntry& row : g_HighScores) {
+        // A name longer than the limit ends at it, and never inside a surrogate pair.
+        if (IsHighSurrogate(row.name[HIGH_SCORE_NAME_MAX - 1]) && IsLowSurrogate(row.name[HIGH_SCORE_NAME_MAX]))
+            row.name[HIGH_SCORE_NAME_MAX - 1] = 0;
         row.name[HIGH_SCORE_NAME_MAX] = 0;
+    }
     return true;
 }
 

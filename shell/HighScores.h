@@ -9,7 +9,8 @@
 // A stored name: at most this many characters, then a terminator.
 #define HIGH_SCORE_NAME_MAX 10
 
-// One row, as in memory so in "hs.dat": the name in UTF-16LE units, then the score.
+// One row, as in memory so in "hs.dat": the name in UTF-16LE units (a character beyond U+FFFF
+// as a surrogate pair), then the score.
 struct HighScoreEntry
 {
     uint16_t name[HIGH_SCORE_NAME_UNITS];
@@ -28,7 +29,7 @@ int GetHighScoreTable(int challenge, int mode);
 // Every table: row r named by string 162 + r (cut to 10 characters), score 10000 - 500 r.
 void FillDefaultHighScores();
 // Reads "hs.dat"; false when it cannot be opened. Rows beyond the end of a short file are the
-// default rows; every name is cut to 10 units and terminated.
+// default rows; every name is cut to 10 units (never inside a surrogate pair) and terminated.
 bool LoadHighScores();
 // Writes "hs.dat" whole (a failed write leaves the old file).
 void SaveHighScores();

@@ -76,7 +76,9 @@ void UpdateLoadingScreen(float elapsed)
 {
     switch (g_nScreenState) {
     case LOADING_WAIT_BACKGROUND:
-        if (g_Back.m_Step == 1) {
+        // The picture has faded in; without its picture the background never enters its
+        // loading state, and the files are loaded all the same.
+        if (g_Back.m_Step == 1 || g_Back.m_State != LOADING) {
             g_nScreenState = LOADING_FIRST_FILL;
             g_fLoadingProgress = 0;
         }

@@ -61,8 +61,12 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     LoadGame();
     LoadSettings();
 
-    if (g_bFullScreen) {
-        DXUTToggleFullScreen();
+    // A window mode given on the command line decides this start; the setting keeps the
+    // player's choice for the next one.
+    bool fullScreen = DXUTIsWindowModeForced() ? !DXUTIsWindowed() : g_bFullScreen != 0;
+    if (fullScreen) {
+        if (DXUTIsWindowed())
+            DXUTToggleFullScreen();
     } else if (g_nDesktopWidth <= 800 && g_nDesktopHeight <= 600) {
         g_bCustomCursorSetting = 1;
         LogError("Minimum Desktop Resolution found (800x600) ! Forcing custom mouse cursor !\n");

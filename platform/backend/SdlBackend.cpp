@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -6,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <thread>
+#include <vector>
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/KeyCodes.h"
@@ -73,6 +75,18 @@ bool RendersOnCpu(SDL_Renderer* renderer)
            text.find("swrast") != std::string::npos || text.find("Software Rasterizer") != std::string::npos;
 }
 
+// True when the machine has a graphics device a driver could render on: without one, any
+// OpenGL there is a software rasteriser.
+bool HasGraphicsDevice()
+{
+    for (const char* path : {"/dev/dri", "/dev/nvidia0", "/dev/nvidiactl"}) {
+        struct stat info{};
+        if (stat(path, &info) == 0)
+            return true;
+    }
+    return false;
+}
+
 class SdlBackend final : public Backend
 {
 public:
@@ -88,27 +102,8 @@ public:
     {
         if (m_window)
             return true;
-        if (!m_videoReady) {
-            SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-            SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-                error = SDL_GetError();
-                return false;
-            }
-            // SDL falls back to drivers without any screen when no display is there; only a
-            // driver that the user asked for by name may be one of those.
-            const char* driver = SDL_GetCurrentVideoDriver();
-            const char* asked = std::getenv("SDL_VIDEODRIVER");
-            bool screenless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
-                                         std::strcmp(driver, "evdev") == 0);
-            if (screenless && !(asked && *asked)) {
-                SDL_QuitSubSystem(SDL_INIT_VIDEO);
-                error = "no display is available";
-                return false;
-            }
-            m_videoReady = true;
-        }
+        if (!StartVideo(error))
+            return false;
         int displays = SDL_GetNumVideoDisplays();
         int display = desc.display >= 0 && desc.display < displays ? desc.display : 0;
         int x = desc.x >= 0 ? desc.x : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
@@ -119,13 +114,24 @@ public:
             error = SDL_GetError();
             return false;
         }
-        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         // A graphics driver that rasterises on the CPU costs far more per present than SDL's
-        // own blit to the window: use that one there.
-        if (m_renderer && RendersOnCpu(m_renderer)) {
-            SDL_DestroyRenderer(m_renderer);
-            m_renderer = nullptr;
+        // own blit to the window: use that one there. Without any graphics device there is
+        // nothing to ask; when the answer is no, the window is made again so that the driver
+        // the question loaded (tens of megabytes) is let go.
+        if (HasGraphicsDevice()) {
+            m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            if (m_renderer && RendersOnCpu(m_renderer)) {
+                SDL_DestroyRenderer(m_renderer);
+                m_renderer = nullptr;
+                SDL_DestroyWindow(m_window);
+                m_window = SDL_CreateWindow(desc.title.c_str(), x, y, desc.width, desc.height, flags);
+                if (!m_window) {
+                    error = SDL_GetError();
+                    return false;
+                }
+            }
         }
+        m_software = !m_renderer;
         if (!m_renderer) {
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
@@ -136,6 +142,10 @@ public:
             return false;
         }
         SDL_RenderSetLogicalSize(m_renderer, 800, 600);
+        // On the CPU a stretch to fit costs more than drawing the frame: full screen shows the
+        // frame at the largest whole multiple that fits, a copy (or pixel doubling) per present.
+        if (m_software)
+            SDL_RenderSetIntegerScale(m_renderer, SDL_TRUE);
         m_clientWidth = desc.width;
         m_clientHeight = desc.height;
         SDL_StartTextInput();
@@ -155,6 +165,7 @@ public:
         m_texture = nullptr;
         m_renderer = nullptr;
         m_window = nullptr;
+        m_shown.clear();
     }
 
     bool HasWindow() const override { return m_window != nullptr; }
@@ -191,15 +202,50 @@ public:
         if (!m_texture || width != m_textureWidth || height != m_textureHeight) {
             if (m_texture)
                 SDL_DestroyTexture(m_texture);
-            m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+            // The frame's alpha means nothing on screen: an opaque texture, copied without blending.
+            m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
             m_textureWidth = width;
             m_textureHeight = height;
+            m_shown.clear();
             if (!m_texture)
                 return;
+            SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
+            if (m_software)
+                SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeNearest);
+        }
+        // The frame covers the output but for the letterbox bars, which only need painting when
+        // the output changes size, or on every frame where the renderer's buffers do not keep them.
+        int outputWidth = 0, outputHeight = 0;
+        SDL_GetRendererOutputSize(m_renderer, &outputWidth, &outputHeight);
+        if (outputWidth != m_outputWidth || outputHeight != m_outputHeight) {
+            m_outputWidth = outputWidth;
+            m_outputHeight = outputHeight;
+            m_clearsLeft = 2;
+        }
+        // A frame the same as the one on screen is not drawn again where the window keeps its
+        // pixels (SDL's own blit): a still screen then costs a comparison. Anything that may
+        // have spoilt the window (exposure, size) forgets the frame on screen.
+        const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+        if (m_software) {
+            if (m_clearsLeft == 0 && m_shown.size() == pixels &&
+                std::memcmp(m_shown.data(), argb, pixels * sizeof(uint32_t)) == 0)
+                return;
+            m_shown.assign(argb, argb + pixels);
         }
         SDL_UpdateTexture(m_texture, nullptr, argb, width * 4);
-        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-        SDL_RenderClear(m_renderer);
+        SDL_Rect viewport{};
+        SDL_RenderGetViewport(m_renderer, &viewport);
+        float scaleX = 1, scaleY = 1;
+        SDL_RenderGetScale(m_renderer, &scaleX, &scaleY);
+        bool letterboxed = viewport.x > 0 || viewport.y > 0 ||
+                           static_cast<int>(static_cast<float>(viewport.w) * scaleX) < outputWidth ||
+                           static_cast<int>(static_cast<float>(viewport.h) * scaleY) < outputHeight;
+        if (m_clearsLeft > 0 || (letterboxed && !m_software)) {
+            SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+            SDL_RenderClear(m_renderer);
+            if (m_clearsLeft > 0)
+                --m_clearsLeft;
+        }
         SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
         SDL_RenderPresent(m_renderer);
     }
@@ -277,8 +323,12 @@ public:
     void MessageBox(const std::string& caption, const std::string& text, bool error) override
     {
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-        // Without a display there is nothing to show the box on: standard error is the report.
-        if (m_videoReady && !std::getenv("QUILLMOOR_NO_MESSAGE_BOXES"))
+        if (std::getenv("QUILLMOOR_NO_MESSAGE_BOXES"))
+            return;
+        // A box can come before the window: video is brought up for it whenever a display is
+        // there. Without one, standard error is the report.
+        std::string ignored;
+        if (StartVideo(ignored))
             SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, caption.c_str(),
                                      text.c_str(), m_window);
     }
@@ -346,6 +396,33 @@ public:
     }
 
 private:
+    // Brings up SDL's video for a window or a message box. SDL falls back to drivers without any
+    // screen when no display is there; only a driver that the user asked for by name may be one
+    // of those.
+    bool StartVideo(std::string& error)
+    {
+        if (m_videoReady)
+            return true;
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        bool screenless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                                     std::strcmp(driver, "evdev") == 0);
+        if (screenless && !(asked && *asked)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            error = "no display is available";
+            return false;
+        }
+        m_videoReady = true;
+        return true;
+    }
+
     static void AudioTrampoline(void* user, Uint8* stream, int bytes)
     {
         auto* self = static_cast<SdlBackend*>(user);
@@ -440,6 +517,9 @@ private:
             case SDL_WINDOWEVENT_MINIMIZED: out.type = EventType::Minimized; Push(out); break;
             case SDL_WINDOWEVENT_RESTORED: out.type = EventType::Restored; Push(out); break;
             case SDL_WINDOWEVENT_CLOSE: out.type = EventType::CloseRequested; Push(out); break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_SIZE_CHANGED: m_shown.clear(); break;
             case SDL_WINDOWEVENT_MOVED:
                 out.type = EventType::Moved;
                 out.x = e.window.data1;
@@ -462,6 +542,11 @@ private:
     int m_textureHeight = 0;
     int m_clientWidth = 800;
     int m_clientHeight = 600;
+    bool m_software = false;  // SDL's own blit to the window, not a graphics driver
+    int m_outputWidth = 0;
+    int m_outputHeight = 0;
+    int m_clearsLeft = 0;  // presents that still paint the whole output
+    std::vector<uint32_t> m_shown;  // the frame on screen, with SDL's own blit
     std::deque<Event> m_pending;
 
     SDL_AudioDeviceID m_audio = 0;

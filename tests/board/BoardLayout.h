@@ -18,6 +18,7 @@
 
 #include "board/Board.h"
 #include "interface/InterfaceManager.h"
+#include "interface/InterfaceWindow.h"
 #include "shell/FrameDriver.h"
 #include "shell/SaveGame.h"
 
@@ -242,6 +243,15 @@ inline void ExpectTilesOnTheirCells(const CBoard& board)
                 EXPECT_EQ(tile->m_MoveX, 0);
                 EXPECT_EQ(tile->m_MoveY, 0);
             }
+}
+
+// Every window of the interface gone at once, as its update does once they are closed.
+inline void ClearInterfaceWindows()
+{
+    for (CInterfaceWindow* window : g_InterfaceManager.m_Windows)
+        delete window;
+    g_InterfaceManager.m_Windows.clear();
+    g_InterfaceManager.m_pTopWindow = nullptr;
 }
 
 // What the board has told the player: its sounds, announced strings and message windows, in

@@ -57,6 +57,16 @@ inline uint32_t PixelAt(const Pixels& frame, int x, int y)
     return frame[static_cast<size_t>(y) * kScreenW + x];
 }
 
+// The w x h pixels of a frame from (x, y).
+inline Pixels CutOut(const Pixels& screen, int x, int y, int w, int h)
+{
+    Pixels out(static_cast<size_t>(w) * h);
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col)
+            out[static_cast<size_t>(row) * w + col] = screen[static_cast<size_t>(y + row) * kScreenW + x + col];
+    return out;
+}
+
 // The box of the pixels that differ between two frames; empty when none do.
 struct Box
 {

@@ -110,20 +110,19 @@ protected:
         return seconds;
     }
 
-    // The meter's own update with the wheel held in a state: the real wheel would fire a
-    // requested power and end it within these seconds.
-    void HoldPowerState(int state, float seconds)
-    {
-        for (int frames = (int)std::lround(seconds / kStep); frames > 0; --frames) {
-            m_Board.m_PowerState = state;
-            m_Board.UpdateCombo(kStep);
-        }
-    }
-
     void RunFor(float seconds)
     {
         for (int frames = (int)std::lround(seconds / kStep); frames > 0; --frames)
             PlayFrame(m_Board, kStep);
+    }
+
+    // Frames with the power wheel held in one state, which the wheel's own update would move on.
+    void RunHoldingPower(float seconds, int state)
+    {
+        for (int frames = (int)std::lround(seconds / kStep); frames > 0; --frames) {
+            m_Board.m_PowerState = state;
+            PlayFrame(m_Board, kStep);
+        }
     }
 
     ScratchStrings m_Strings;
@@ -305,7 +304,7 @@ TEST_F(Combo, TheMeterStandsStillWhileAPowerIsRequestedOrUnderWay)
         ClearTheRed();
         ASSERT_EQ(m_Board.m_bComboRunning, 1);
         const float running = m_Board.m_fComboMeter;
-        HoldPowerState(state, 3);
+        RunHoldingPower(3, state);
         EXPECT_EQ(m_Board.m_fComboMeter, running) << "during a combo";
         m_Board.m_PowerState = POWER_STATE_IDLE;
         RunFor(1);
@@ -314,7 +313,7 @@ TEST_F(Combo, TheMeterStandsStillWhileAPowerIsRequestedOrUnderWay)
 
         // While the meter fills.
         m_Board.m_fComboMeter = 0.5f;
-        HoldPowerState(state, 3);
+        RunHoldingPower(3, state);
         EXPECT_EQ(m_Board.m_fComboMeter, 0.5f) << "while no combo runs";
         m_Board.m_PowerState = POWER_STATE_IDLE;
     }

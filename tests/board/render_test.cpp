@@ -90,14 +90,7 @@ protected:
         g_HoverCell[0] = g_HoverCell[1] = -1;
     }
 
-    static Pixels Cut(const Pixels& screen, const Crop& crop)
-    {
-        Pixels out(static_cast<size_t>(crop.w) * crop.h);
-        for (int y = 0; y < crop.h; ++y)
-            for (int x = 0; x < crop.w; ++x)
-                out[static_cast<size_t>(y) * crop.w + x] = screen[static_cast<size_t>(crop.y + y) * kScreenW + crop.x + x];
-        return out;
-    }
+    static Pixels Cut(const Pixels& screen, const Crop& crop) { return CutOut(screen, crop.x, crop.y, crop.w, crop.h); }
 
     // Saves the frame's crop under the build folder for looking at.
     static void Save(const std::string& name, const Pixels& screen, const Crop& crop = Crop())

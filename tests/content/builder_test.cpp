@@ -25,12 +25,8 @@ TEST(ContentBuilder, TwoRunsWriteTheSameBytesAsTheBuild)
         SCOPED_TRACE(rel.string());
         const std::string first = ReadAll(entry.path());
         ++files;
-        // The shortcut names its own folder; everything else is the same everywhere.
-        if (rel == "play.url")
-        {
-            EXPECT_NE(first.find(a.Path().string()), std::string::npos);
-            continue;
-        }
+        // Nothing names the folder it was built in: a build is the same everywhere.
+        EXPECT_EQ(first.find(a.Path().string()), std::string::npos);
         EXPECT_EQ(first, ReadAll(b.Path() / rel));
         EXPECT_EQ(first, ReadAll(GameDir() / rel));
     }

@@ -2,7 +2,8 @@
 // every animation of every sprite file with each frame's origin marked, every font's alphabet,
 // and mock-ups of the screens that join nine-slice pieces (frames, panels, buttons, the board
 // frame and its HUD). The pictures land in the build tree under "contact-sheets/" for a person
-// to look at; the test itself checks that every frame drew something.
+// to look at; the tests themselves check that every frame, and every character of every font,
+// draws something.
 
 #include <gtest/gtest.h>
 
@@ -272,7 +273,6 @@ TEST_F(ContactSheet, EveryFrameOfEverySpriteFile)
 
 TEST_F(ContactSheet, EveryFontsAlphabet)
 {
-    Begin(0xFF1A1830);
     // The alphabet is the characters of glyphs 0 up, shown as each font draws them.
     std::wstring all;
     for (WORD g = 0;; ++g)
@@ -287,6 +287,24 @@ TEST_F(ContactSheet, EveryFontsAlphabet)
         if (!found)
             break;
     }
+    // Letters, digits and punctuation at the least.
+    ASSERT_GT(all.size(), 62u);
+    for (int f = 0; f < 3; ++f)
+    {
+        std::wstring blank;
+        for (wchar_t c : all)
+        {
+            Begin(0xFF000000);
+            Label(f, 100, 100, std::wstring(1, c));
+            g_pSprite->End();
+            const uint32_t* pixels = device->BackBuffer();
+            if (std::all_of(pixels, pixels + 800 * 600, [](uint32_t p) { return p == 0xFF000000; }))
+                blank += c;
+        }
+        EXPECT_EQ(plat::Utf8FromWide(blank), "") << "font " << f << ": characters that draw nothing";
+    }
+
+    Begin(0xFF1A1830);
     int y = 10;
     for (int f = 0; f < 3; ++f)
     {

@@ -598,13 +598,9 @@ TEST(ContentFolder, PublishersLogoAndShortcutAreInPlace)
     EXPECT_LE(picture.height, 150);
     EXPECT_EQ(picture.pixels[0] >> 24, 0u);
 
-    // The shortcut opens the about page beside the game.
-    const std::string url = ReadAll(GameDir() / "play.url");
-    EXPECT_EQ(url.rfind("[InternetShortcut]\r\nURL=file://", 0), 0u);
-    const size_t at = url.find("file://") + 7;
-    const std::string page = url.substr(at, url.find('\r', at) - at);
-    EXPECT_TRUE(std::filesystem::exists(page)) << page;
-    EXPECT_NE(ReadAll(page).find("Quillmoor"), std::string::npos);
+    // The shortcut names the about page beside the game, relative to the game's folder.
+    EXPECT_EQ(ReadAll(GameDir() / "play.url"), "[InternetShortcut]\r\nURL=about.html\r\n");
+    EXPECT_NE(ReadAll(GameDir() / "about.html").find("Quillmoor"), std::string::npos);
 }
 
 }  // namespace

@@ -643,13 +643,17 @@ TEST_F(EffectPictureTest, TheComboStartsTextsFloatCentredOnTheirPoints)
     font.OnCreateDevice(device);
     ASSERT_EQ(font.Load(10, 9, nullptr), 0) << "font 0 of the built media pack";
     ASSERT_TRUE(LoadStringTable());
-    const std::vector<uint32_t> plain = Frame();
     m_Board.m_ComboStars = 1;
     m_Board.StartCombo();
     // The texts alone: the rings and sparks wait aside until the system is cleared.
     std::vector<CParticle*> aside;
     aside.swap(g_ParticleSystem.m_Particles);
     Advance(0.3f);
+    // The level screen with the combo's gauge as it now stands, without the texts.
+    std::vector<CTextParticle*> shown;
+    shown.swap(g_ParticleSystem.m_Texts);
+    const std::vector<uint32_t> plain = Frame();
+    shown.swap(g_ParticleSystem.m_Texts);
     const std::vector<uint32_t> frame = Frame();
     Save("combo_start_texts", frame);
     aside.swap(g_ParticleSystem.m_Particles);

@@ -208,15 +208,26 @@ TEST(Shell, OpeningAShortcutHandsItsUrlToTheOpenerAsOneArgument)
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     setenv("QUILLMOOR_OPENER", opener.c_str(), 1);
 
+    // A target without a scheme is a file beside the program (here the test program).
+    const std::string folder = std::filesystem::canonical("/proc/self/exe").parent_path().string();
+    ASSERT_EQ(folder.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-._~/"),
+              std::string::npos)
+        << "the expected URLs below do not encode " << folder;
     struct Case
     {
-        const char* shortcut;
+        std::string shortcut;
         bool opens;
-        const char* argument;
+        std::string argument;
     } cases[] = {
         {"[InternetShortcut]\r\nURL=file:///usr/share/doc/quillmoor/about.html\r\n", true,
          "[file:///usr/share/doc/quillmoor/about.html]\n"},
         {"[InternetShortcut]\r\nurl=https://example.org/a b;rm -rf x\r\n", true, "[https://example.org/a b;rm -rf x]\n"},
+        {"[InternetShortcut]\r\nURL=about.html\r\n", true, "[file://" + folder + "/about.html]\n"},
+        {"[InternetShortcut]\r\nURL=docs/about.html#credits\r\n", true,
+         "[file://" + folder + "/docs/about.html#credits]\n"},
+        {"[InternetShortcut]\r\nURL=/usr/share/doc/quillmoor/about.html\r\n", true,
+         "[file:///usr/share/doc/quillmoor/about.html]\n"},
+        {"[InternetShortcut]\r\nURL=mailto:someone@example.org\r\n", true, "[mailto:someone@example.org]\n"},
         {"[InternetShortcut]\r\nURL=--help\r\n", false, ""},
         {"[InternetShortcut]\r\nIconIndex=0\r\n", false, ""},
         {"", false, ""},

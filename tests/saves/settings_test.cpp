@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "SavesFixture.h"
+#include "shell/DeviceLayer.h"
 
 using Settings = SavesTest;
 
@@ -88,3 +89,15 @@ TEST_P(SettingsFailure, AFailedWriteLeavesTheOldFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, SettingsFailure, kFailures, FailureName);
+
+TEST_F(Settings, AWindowModeSwitchKeepsTheNewMode)
+{
+    Write("settings.dat", FloatBytes(1.0f) + FloatBytes(0.6f) + std::string("\x01\x00\x01", 3));
+    LoadSettings();
+    OnFullScreenToggled(false);
+    EXPECT_EQ(g_bFullScreen, 1);
+    EXPECT_EQ(Read("settings.dat"), FloatBytes(1.0f) + FloatBytes(0.6f) + std::string("\x01\x01\x01", 3))
+        << "the next start opens in the mode the player switched to";
+    OnFullScreenToggled(true);
+    EXPECT_EQ(Read("settings.dat"), FloatBytes(1.0f) + FloatBytes(0.6f) + std::string("\x01\x00\x01", 3));
+}

@@ -233,6 +233,14 @@ TEST_F(Back, TheIntroSlidesInAndOut)
     Pixels standing = Frame([] { g_Back.Render(3); });
     Save("scenes-render", "intro-standing", standing);
     EXPECT_EQ(Count(standing, 0, 0, kScreenW, kScreenH, [](uint32_t c) { return c == kUndrawn; }), 0);
+    // The scene starts to leave from where it stood: the glows keep their size and turn.
+    g_Back.m_fStepTimer = 0.001f;
+    Pixels lastStanding = Frame([] { g_Back.Render(3); });
+    g_Back.m_Step = 3;
+    g_Back.m_fStepTimer = 1;
+    Pixels leaving = Frame([] { g_Back.Render(3); });
+    Save("scenes-render", "intro-leaving", leaving);
+    EXPECT_EQ(leaving, lastStanding) << "no jump from step 2 to step 3";
     // Step 3 at its end: everything has left the screen and the tiles are clear.
     g_Back.m_Step = 3;
     g_Back.m_fStepTimer = 0;

@@ -18,6 +18,11 @@ namespace {
 
 TEST(MapMemory, EnteredAndLeftTwoHundredTimesHoldsItsMemory)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's quarantine holds freed memory back, so resident size says nothing here, and
+    // two hundred visits through the instrumented drawing take minutes: the plain build measures.
+    GTEST_SKIP() << "resident memory is measured in the build without sanitizers";
+#endif
     // A program folder of its own: the visiting program beside the built data.
     testing_support::TempDir dir;
     const fs::path game = QUILLMOOR_GAME_DIR;

@@ -551,6 +551,228 @@ TEST_F(GuiCommands, AModeWonFiftyTimesRefusesEveryTime)
     ExpectTransition(SCREEN_LEVEL, GAME_MODE_REFILL, "49 wins still play");
 }
 
+// On the menu the high scores slide down alone and show the campaign; on a level they open over
+// the level menu and show the table of the game being played.
+TEST_F(GuiCommands, HighScoresShowTheCampaignOnTheMenuAndTheGamesTableOnALevel)
+{
+    OpenDefinedWindow(g_MainMenuWindow, MAIN_MENU_WINDOW_WORDS, WINDOW_SCREEN);
+    g_nHighScoreTable = 5;
+    Click(IDC_HIGHSCORES, 0);
+    EXPECT_EQ(g_nHighScoreTable, GetHighScoreTable(CHALLENGE_NONE, GAME_MODE_PUSH));
+    ASSERT_EQ(OpenCount(7), 1);
+    EXPECT_EQ(OpenCount(0), 0);
+    EXPECT_EQ(g_InterfaceManager.FindWindowById(0)->m_bFadeOut, 1) << "everything else fades out";
+    const CInterfaceWindow* scores = g_InterfaceManager.m_Windows.back();
+    EXPECT_EQ(scores->m_bSlideIn, 1);
+    EXPECT_EQ(scores->m_bSlideOut, 1);
+    EXPECT_EQ(scores->m_fSlideY, -300.0f);
+    Click(IDC_BACK, 7);
+    EXPECT_EQ(OpenCount(7), 0);
+    EXPECT_EQ(OpenCount(0), 1) << "back to the main menu";
+
+    ClearWindows();
+    g_nGameScreen = SCREEN_LEVEL;
+    g_Board.SetChallenge(CHALLENGE_TIMED);
+    g_Board.m_GameMode = GAME_MODE_DROP;
+    OpenDefinedWindow(g_LevelMenuWindow, LEVEL_MENU_WINDOW_WORDS, WINDOW_LEVEL_MENU);
+    Click(IDC_HIGHSCORES, 6);
+    EXPECT_EQ(g_nHighScoreTable, GetHighScoreTable(CHALLENGE_TIMED, GAME_MODE_DROP));
+    EXPECT_EQ(OpenCount(6), 1) << "the level menu stays under the table";
+    ASSERT_EQ(OpenCount(7), 1);
+    EXPECT_EQ(g_InterfaceManager.m_Windows.back()->m_bSlideIn, 0);
+    Click(IDC_BACK, 7);
+    EXPECT_EQ(OpenCount(7), 0);
+    EXPECT_EQ(OpenCount(6), 1);
+    EXPECT_EQ(OpenCount(0), 0);
+}
+
+TEST_F(GuiCommands, CreditsOpenTheirWindowAtOnceAndTheirBackReturnsToTheMenu)
+{
+    OpenDefinedWindow(g_MainMenuWindow, MAIN_MENU_WINDOW_WORDS, WINDOW_SCREEN);
+    Click(IDC_CREDITS, 0);
+    ExpectTransition(SCREEN_CREDITS, 0, "credits");
+    EXPECT_EQ(OpenCount(0), 0);
+    ASSERT_EQ(OpenCount(10), 1);
+    const CInterfaceWindow* credits = g_InterfaceManager.m_Windows.back();
+    EXPECT_EQ(credits->m_bFadeIn, 1);
+    EXPECT_EQ(credits->m_bFadeOut, 0);
+    EXPECT_EQ(Text(64), L"1.0.066");
+    g_bTransition = 0;
+    g_nGameScreen = SCREEN_CREDITS;
+    Click(IDC_BACK, 10);
+    EXPECT_EQ(OpenCount(10), 0);
+    ExpectTransition(SCREEN_MENU, 0, "back from the credits");
+}
+
+// ---- the play menu and the runs ---------------------------------------------------------------
+
+TEST_F(GuiCommands, PlayFadesTheMenuOutAndTellsTheFirstTimeOnly)
+{
+    OpenDefinedWindow(g_MainMenuWindow, MAIN_MENU_WINDOW_WORDS, WINDOW_SCREEN);
+    g_InterfaceManager.m_Windows.back()->m_bFadeOut = 0;
+    Click(IDC_PLAY, 0);
+    const CInterfaceWindow* menu = g_InterfaceManager.FindWindowById(0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->m_bClosing, 1);
+    EXPECT_EQ(menu->m_bFadeOut, 1) << "the menu fades out under the game-type window";
+    EXPECT_EQ(OpenCount(12), 1);
+    EXPECT_EQ(OpenCount(56), 1);
+    EXPECT_EQ(g_SaveData[56], 1);
+    EXPECT_EQ(g_InterfaceManager.m_Windows.back()->m_bModal, 1);
+
+    ClearWindows();
+    OpenDefinedWindow(g_MainMenuWindow, MAIN_MENU_WINDOW_WORDS, WINDOW_SCREEN);
+    Click(IDC_PLAY, 0);
+    EXPECT_EQ(OpenCount(12), 1);
+    EXPECT_EQ(OpenCount(56), 0) << "told once";
+}
+
+// Which mode buttons of a run stay shut, and whether the locked-modes message shows.
+TEST_F(GuiCommands, ARunsModeWindowLocksTheModesTheCampaignHasNotOpened)
+{
+    struct Case
+    {
+        int challenge;
+        int refill, drop, puzzle;  // save entries 16, 17, 18
+        bool refillLocked, dropLocked, puzzleLocked, message;
+    } cases[] = {
+        {CHALLENGE_TIMED, 0, 1, 0, true, false, false, true},  // the puzzle has no button in a timed run
+        {CHALLENGE_TIMED, 1, 0, 0, false, true, false, true},
+        {CHALLENGE_TIMED, 1, 1, 0, false, false, false, false},
+        {CHALLENGE_ENDLESS, 1, 1, 0, false, false, true, true},
+        {CHALLENGE_ENDLESS, 1, 1, 1, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        ClearWindows();
+        g_SaveData[66] = 0;
+        g_SaveData[Entry(SAVE_UNLOCK_MODE0, GAME_MODE_REFILL)] = c.refill;
+        g_SaveData[Entry(SAVE_UNLOCK_MODE0, GAME_MODE_DROP)] = c.drop;
+        g_SaveData[Entry(SAVE_UNLOCK_MODE0, GAME_MODE_PUZZLE)] = c.puzzle;
+        g_Board.SetChallenge(CHALLENGE_NONE);
+        OpenDefinedWindow(g_GameTypeWindow, GAME_TYPE_WINDOW_WORDS, WINDOW_STANDARD);
+        Click(c.challenge == CHALLENGE_TIMED ? IDC_CHALLENGE_TIMED : IDC_CHALLENGE_ENDLESS, 12);
+        const std::string why = "challenge " + std::to_string(c.challenge) + " unlocks " + std::to_string(c.refill) +
+                                std::to_string(c.drop) + std::to_string(c.puzzle);
+        EXPECT_EQ(g_Board.m_Challenge, c.challenge) << why;
+        EXPECT_EQ(OpenCount(12), 0) << why;
+        ASSERT_EQ(OpenCount(4), 1) << why;
+        const CInterfaceWindow* modes = g_InterfaceManager.FindWindowById(4);
+        EXPECT_EQ(modes->m_bSlideIn, 1) << why;
+        EXPECT_EQ(modes->m_fSlideX, 300.0f) << why;
+        for (auto [id, locked] : {std::pair{IDC_MODE_REFILL, c.refillLocked}, std::pair{IDC_MODE_DROP, c.dropLocked},
+                                  std::pair{IDC_MODE_PUZZLE, c.puzzleLocked}}) {
+            const CInterfaceElement* button = g_InterfaceManager.FindElement(id);
+            if (id == IDC_MODE_PUZZLE && c.challenge == CHALLENGE_TIMED) {
+                EXPECT_EQ(button, nullptr) << why;
+                continue;
+            }
+            ASSERT_NE(button, nullptr) << why;
+            EXPECT_EQ(button->m_bDisabled, locked ? 1 : 0) << why << " button " << id;
+            EXPECT_EQ(button->m_bGreyed, locked ? 1 : 0) << why << " button " << id;
+        }
+        EXPECT_EQ(g_InterfaceManager.FindElement(IDC_MODE_PUSH)->m_bDisabled, 0) << why;
+        EXPECT_EQ(OpenCount(66), c.message ? 1 : 0) << why;
+    }
+}
+
+TEST_F(GuiCommands, LeavingOrRestartingARunHandsTheEndToTheBoard)
+{
+    struct Case
+    {
+        int mode;
+        float timer;
+        int result;
+    } leaves[] = {
+        {GAME_MODE_PUSH, 2.0f, RESULT_WON},
+        {GAME_MODE_REFILL, 1.0f, RESULT_WON},
+        {GAME_MODE_DROP, 2.0f, RESULT_WON},
+        {GAME_MODE_PUZZLE, 2.0f, RESULT_LOST},
+    };
+    g_nGameScreen = SCREEN_LEVEL;
+    for (const Case& c : leaves) {
+        ClearWindows();
+        g_Board.SetChallenge(CHALLENGE_ENDLESS);
+        g_Board.m_GameMode = c.mode;
+        g_Board.m_Result = 0;
+        g_Board.m_fStateTimer = 0;
+        OpenDefinedWindow(g_LevelMenuWindow, LEVEL_MENU_WINDOW_WORDS, WINDOW_LEVEL_MENU);
+        Click(IDC_LEAVE, 6);
+        ASSERT_EQ(OpenCount(18), 1);
+        EXPECT_EQ(LabelString(g_LeaveRunWindow, LEAVE_RUN_WINDOW_WORDS), 205);
+        Click(IDC_LEAVE_YES, 18);
+        EXPECT_EQ(g_InterfaceManager.m_Windows.size(), 2u);
+        for (const CInterfaceWindow* w : g_InterfaceManager.m_Windows) {
+            EXPECT_EQ(w->m_bClosing, 1);
+            EXPECT_EQ(w->m_bFadeOut, 1) << "the windows fade out over the run's end";
+        }
+        EXPECT_FLOAT_EQ(g_Board.m_fStateTimer, c.timer) << "mode " << c.mode;
+        EXPECT_EQ(g_Board.m_Result, c.result) << "mode " << c.mode;
+        EXPECT_EQ(g_bTransition, 0);
+    }
+
+    ClearWindows();
+    g_Board.m_GameMode = GAME_MODE_DROP;
+    g_Board.m_State = 0;
+    g_Board.m_EndStep = 3;
+    OpenDefinedWindow(g_LevelMenuRestartWindow, LEVEL_MENU_RESTART_WINDOW_WORDS, WINDOW_LEVEL_MENU);
+    Click(IDC_RESTART, 6);
+    ASSERT_EQ(OpenCount(21), 1);
+    Click(IDC_RESTART_YES, 21);
+    EXPECT_EQ(OpenCount(21) + OpenCount(6), 0);
+    EXPECT_EQ(g_Board.m_State, BOARD_CHALLENGE_RESTART);
+    EXPECT_EQ(g_Board.m_EndStep, 0);
+    EXPECT_FLOAT_EQ(g_Board.m_fStateTimer, 1.0f);
+    EXPECT_EQ(g_bTransition, 0) << "the board restarts the run itself";
+
+    ClearWindows();
+    OpenDefinedWindow(g_RunRetryWindow, RUN_RETRY_WINDOW_WORDS, WINDOW_PANEL);
+    g_Board.m_fStateTimer = 0;
+    Click(IDC_RUN_RETRY, 22);
+    EXPECT_EQ(OpenCount(22), 0);
+    EXPECT_EQ(g_Board.m_EndStep, END_RETRY);
+    EXPECT_FLOAT_EQ(g_Board.m_fStateTimer, 1.0f);
+}
+
+// ---- options ----------------------------------------------------------------------------------
+
+TEST_F(GuiCommands, TheOptionsShowTheSettingsAndTheSlidersSetTheVolumes)
+{
+    g_fSoundVolume = 0.5f;
+    g_fMusicVolume = 0.01f;
+    g_bFullScreen = 0;
+    g_bCustomCursor = 1;
+    g_bHighDetail = 0;
+    OpenDefinedWindow(g_MainMenuWindow, MAIN_MENU_WINDOW_WORDS, WINDOW_SCREEN);
+    Click(IDC_OPTIONS, 0);
+    EXPECT_EQ(OpenCount(0), 0) << "the menu makes way";
+    ASSERT_EQ(OpenCount(1), 1);
+    const CInterfaceWindow* options = g_InterfaceManager.FindWindowById(1);
+    EXPECT_EQ(options->m_bSlideIn, 1);
+    EXPECT_EQ(options->m_bSlideOut, 1);
+    EXPECT_EQ(options->m_fSlideY, -300.0f);
+    CInterfaceElement* effects = g_InterfaceManager.FindElement(IDC_EFFECTS_VOLUME);
+    CInterfaceElement* music = g_InterfaceManager.FindElement(IDC_MUSIC_VOLUME);
+    ASSERT_GT(effects->m_Maximum, 10);
+    EXPECT_EQ(effects->m_Value, static_cast<int>(std::ceil(effects->m_Maximum * 0.5f)));
+    EXPECT_EQ(music->m_Value, static_cast<int>(std::ceil(music->m_Maximum * 0.01f)));
+    EXPECT_GE(music->m_Value, 1) << "rounded up: a volume above 0 keeps the thumb off the end";
+    EXPECT_EQ(g_InterfaceManager.FindElement(IDC_FULLSCREEN)->m_bChecked, 0);
+    EXPECT_EQ(g_InterfaceManager.FindElement(IDC_CUSTOM_CURSOR)->m_bChecked, 1);
+    EXPECT_EQ(g_InterfaceManager.FindElement(IDC_DETAIL)->m_bChecked, 1) << "ticked: fewer effects";
+
+    effects->m_Value = effects->m_Maximum / 4;
+    OnGUIEvent(GUI_SLIDER, IDC_EFFECTS_VOLUME, 1, 0);
+    EXPECT_FLOAT_EQ(g_fSoundVolume, static_cast<float>(effects->m_Maximum / 4) / effects->m_Maximum);
+    EXPECT_FLOAT_EQ(g_fMusicVolume, 0.01f);
+    music->m_Value = music->m_Maximum;
+    OnGUIEvent(GUI_SLIDER, IDC_MUSIC_VOLUME, 1, 0);
+    EXPECT_FLOAT_EQ(g_fMusicVolume, 1.0f);
+
+    g_InterfaceManager.FindElement(IDC_DETAIL)->m_bChecked = 0;
+    OnGUIEvent(GUI_CHECK, IDC_DETAIL, 1, 0);
+    EXPECT_EQ(g_bHighDetail, 1);
+}
+
 TEST_F(GuiCommands, OnASmallDesktopTheWindowedGameKeepsItsOwnCursor)
 {
     Click(IDC_OPTIONS);

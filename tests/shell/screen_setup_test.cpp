@@ -99,6 +99,16 @@ protected:
     }
 };
 
+TEST_F(ScreenSetup, TheLoadingGoesOnWhenItsPictureDidNotLoad)
+{
+    SetGameScreen(SCREEN_LOADING, 0, 0);
+    g_Back.m_State = NONE;  // what a loading picture that fails to load leaves
+    g_Back.m_Step = 0;
+    g_nScreenState = 0;
+    UpdateLoadingScreen(kFrame);
+    EXPECT_EQ(g_nScreenState, 1) << "the bar starts to fill instead of waiting for a fade that never comes";
+}
+
 }  // namespace
 
 TEST_F(ScreenSetup, TheMenuOpensTheWindowOfItsUser)

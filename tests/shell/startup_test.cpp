@@ -157,6 +157,42 @@ TEST_F(Startup, AFirstRunStartsInFullScreenAndWritesItsSettings)
     EXPECT_EQ(settings, std::string("\x00\x00\x80\x3f\x9a\x99\x19\x3f\x01\x01\x01", 11));
 }
 
+TEST_F(Startup, TheCommandLinesWindowModeDecidesTheStartAndLeavesTheSetting)
+{
+    const std::string firstRun("\x00\x00\x80\x3f\x9a\x99\x19\x3f\x01\x01\x01", 11);
+    const std::string windowed("\x00\x00\x80\x3f\x9a\x99\x19\x3f\x01\x00\x01", 11);
+    struct Case
+    {
+        bool windowedSettings;  // else a first run, whose setting is full screen
+        const char* flag;
+        bool fullScreen;
+    } cases[] = {
+        {false, "-windowed", false},
+        {false, "/WINDOWED", false},
+        {true, "-fullscreen", true},
+        {false, "-fullscreen", true},
+        {true, "-windowed", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        SCOPED_TRACE(c.windowedSettings ? "windowed settings" : "first run");
+        testing_support::ResetHeadlessFramework();
+        g_hooks.clear();
+        fs::remove_all(data);
+        if (c.windowedSettings)
+            WriteWindowedSettings();
+        WriteFileBytes(dir.File("play.url"), "[InternetShortcut]\r\nURL=file:///nowhere\r\n");
+        EXPECT_EQ(Run({c.flag, "-quitafterframe:3"}), 0);
+        EXPECT_EQ(hl::FullScreen(), c.fullScreen);
+        EXPECT_EQ(DXUTIsWindowed(), !c.fullScreen);
+        // The device starts in the flag's mode and is not switched afterwards.
+        EXPECT_EQ(g_hooks, Join({kCreate, kReset, kLost, kDestroy}));
+        // The player's choice stays in the file.
+        EXPECT_EQ(ReadFileBytes((fs::path(data) / "Quillmoor" / "settings.dat").string()),
+                  c.windowedSettings ? windowed : firstRun);
+    }
+}
+
 TEST_F(Startup, AltF4EndsTheLoopWithExitCodeZero)
 {
     WriteFileBytes(dir.File("play.url"), "[InternetShortcut]\r\nURL=file:///nowhere\r\n");

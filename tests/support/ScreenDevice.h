@@ -3,13 +3,18 @@
 // the game sets up its own: the logical-screen projection, linear filtering and mirroring. For
 // tests and benchmarks that draw what a player would see.
 
+#include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "graphics/Helpers.h"
 #include "platform/D3D9.h"
 #include "platform/D3DX9.h"
+#include "platform/RasterImage.h"
 #include "platform/Text.h"
 #include "shell/DeviceLayer.h"
 #include "shell/Folders.h"
@@ -82,6 +87,23 @@ public:
     static std::string GameFolderBesideProgram()
     {
         return (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "game").string();
+    }
+
+    void Clear(uint32_t colour) { std::fill_n(device->BackBuffer(), kWidth * kHeight, colour); }
+    std::vector<uint32_t> Pixels() const
+    {
+        return std::vector<uint32_t>(device->BackBuffer(), device->BackBuffer() + kWidth * kHeight);
+    }
+
+    // A whole screen of pixels as a PNG picture, for looking at.
+    static bool SavePng(const std::filesystem::path& path, const std::vector<uint32_t>& pixels)
+    {
+        std::vector<uint8_t> png;
+        if (!plat::image::EncodePng(pixels.data(), kWidth, kHeight, false, png))
+            return false;
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.data()), (std::streamsize)png.size());
+        return bool(out);
     }
 
     IDirect3D9* d3d = nullptr;

@@ -40,7 +40,7 @@ start_game() {
   pid=$!
   win=""
   for _ in $(seq 1 100); do
-    win=$(xdotool search --name '^Quillmoor$' 2>/dev/null | head -n 1)
+    win=$(xdotool search --onlyvisible --name '^Quillmoor$' 2>/dev/null | head -n 1)
     [ -n "$win" ] && break
     sleep 0.1
   done

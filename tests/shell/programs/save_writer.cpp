@@ -63,6 +63,7 @@ int main(int argc, char** argv)
     const std::string mode = argv[2];
     if (mode == "a" || mode == "b") {
         WriteAll(mode == "b");
+        FreeUsers();
         return 0;
     }
     if (mode != "loop-a" && mode != "loop-b")

@@ -1,0 +1,426 @@
+// The bilinear kernels' vector form, included once per instruction set by RasterKernels.cpp
+// (inside a namespace named after it, with that set as the compile target), so that every
+// helper is built for the set and inlines into the loops. QUILLMOOR_BILINEAR_AVX2 chooses the
+// 256-bit mix.
+
+// Four steps of a walk: the texel pairs of the upper and lower rows, two steps to a register,
+// and the 7-bit weights of each step in a 32-bit lane.
+struct Quads
+{
+    __m128i top01, top23, bottom01, bottom23;
+    __m128i fx, fy;
+};
+
+__attribute__((always_inline)) inline __m128i PairOf(const uint32_t* a, const uint32_t* b)
+{
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+}
+
+// The coordinates of four steps from step i of a walk of n steps; past the end the last step
+// repeats, so that a row's last few samples can go through the same code.
+struct Steps
+{
+    int32_t u[4], v[4];
+};
+
+__attribute__((always_inline)) inline Steps StepsFrom(const BorderedWalk& w, int i, int n)
+{
+    Steps s;
+    for (int k = 0; k < 4; ++k) {
+        const int step = std::min(i + k, n - 1);
+        s.u[k] = w.u + w.du * step;
+        s.v[k] = w.v + w.dv * step;
+    }
+    return s;
+}
+
+__attribute__((always_inline)) inline Quads LoadQuads(const BorderedWalk& w, const Steps& s)
+{
+    const uint32_t* p0 = TexelQuad(w, s.u[0], s.v[0]);
+    const uint32_t* p1 = TexelQuad(w, s.u[1], s.v[1]);
+    const uint32_t* p2 = TexelQuad(w, s.u[2], s.v[2]);
+    const uint32_t* p3 = TexelQuad(w, s.u[3], s.v[3]);
+    const int pitch = w.pitch;
+    const __m128i weightMask = _mm_set1_epi32(127);
+    return {PairOf(p0, p1),
+            PairOf(p2, p3),
+            PairOf(p0 + pitch, p1 + pitch),
+            PairOf(p2 + pitch, p3 + pitch),
+            _mm_and_si128(_mm_srli_epi32(_mm_setr_epi32(s.u[0], s.u[1], s.u[2], s.u[3]), 9), weightMask),
+            _mm_and_si128(_mm_srli_epi32(_mm_setr_epi32(s.v[0], s.v[1], s.v[2], s.v[3]), 9), weightMask)};
+}
+
+__attribute__((always_inline)) inline bool QuadsClear(const Quads& q)
+{
+    __m128i any = _mm_or_si128(_mm_or_si128(q.top01, q.top23), _mm_or_si128(q.bottom01, q.bottom23));
+    __m128i alpha = _mm_and_si128(any, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// Per step the byte pair (127 - fx, fx) and the word pair (128 - fy, fy).
+__attribute__((always_inline)) inline __m128i HorizontalWeights(__m128i fx)
+{
+    return _mm_or_si128(_mm_slli_epi32(fx, 8), _mm_sub_epi32(_mm_set1_epi32(127), fx));
+}
+
+__attribute__((always_inline)) inline __m128i VerticalWeights(__m128i fy)
+{
+    return _mm_or_si128(_mm_slli_epi32(fy, 16), _mm_sub_epi32(_mm_set1_epi32(128), fy));
+}
+
+#if !defined(QUILLMOOR_BILINEAR_AVX2)
+__attribute__((always_inline)) inline __m128i Horizontal(__m128i pairs, __m128i wx)
+{
+    const __m128i interleave = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const __m128i first = _mm_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1);
+    return _mm_add_epi16(_mm_maddubs_epi16(_mm_shuffle_epi8(pairs, interleave), wx), _mm_shuffle_epi8(pairs, first));
+}
+
+__attribute__((always_inline)) inline __m128i RoundedMix(__m128i x)
+{
+    return _mm_srli_epi32(_mm_add_epi32(x, _mm_set1_epi32(8192)), 14);
+}
+
+// Two steps' vertical mix: channels of the upper and lower rows in 16-bit lanes.
+__attribute__((always_inline)) inline __m128i VerticalPair(__m128i top, __m128i bottom, __m128i wy0, __m128i wy1)
+{
+    __m128i a = RoundedMix(_mm_madd_epi16(_mm_unpacklo_epi16(top, bottom), wy0));
+    __m128i b = RoundedMix(_mm_madd_epi16(_mm_unpackhi_epi16(top, bottom), wy1));
+    return _mm_packs_epi32(a, b);
+}
+
+__attribute__((always_inline)) inline __m128i Mix(const Quads& q)
+{
+    const __m128i wx32 = HorizontalWeights(q.fx), wy32 = VerticalWeights(q.fy);
+    const __m128i wx01 = _mm_shuffle_epi8(wx32, _mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+    const __m128i wx23 = _mm_shuffle_epi8(wx32, _mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+    __m128i s01 = VerticalPair(Horizontal(q.top01, wx01), Horizontal(q.bottom01, wx01), _mm_shuffle_epi32(wy32, 0x00),
+                               _mm_shuffle_epi32(wy32, 0x55));
+    __m128i s23 = VerticalPair(Horizontal(q.top23, wx23), Horizontal(q.bottom23, wx23), _mm_shuffle_epi32(wy32, 0xAA),
+                               _mm_shuffle_epi32(wy32, 0xFF));
+    return _mm_packus_epi16(s01, s23);
+}
+#else
+// Steps 0 and 1 in the lower half of a 256-bit register, 2 and 3 in the upper.
+__attribute__((always_inline)) inline __m256i Horizontal(__m128i lo, __m128i hi, __m256i wx)
+{
+    const __m256i interleave =
+        _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15));
+    const __m256i first =
+        _mm256_broadcastsi128_si256(_mm_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1));
+    __m256i pairs = _mm256_set_m128i(hi, lo);
+    return _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(pairs, interleave), wx),
+                            _mm256_shuffle_epi8(pairs, first));
+}
+
+__attribute__((always_inline)) inline __m256i RoundedMix(__m256i x)
+{
+    return _mm256_srli_epi32(_mm256_add_epi32(x, _mm256_set1_epi32(8192)), 14);
+}
+
+__attribute__((always_inline)) inline __m128i Mix(const Quads& q)
+{
+    const __m128i wx32 = HorizontalWeights(q.fx), wy32 = VerticalWeights(q.fy);
+    const __m256i wx = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(wx32),
+                                           _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 8, 9, 8, 9,
+                                                            8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+    __m256i top = Horizontal(q.top01, q.top23, wx), bottom = Horizontal(q.bottom01, q.bottom23, wx);
+    const __m256i wy = _mm256_castsi128_si256(wy32);
+    const __m256i wyEven = _mm256_permutevar8x32_epi32(wy, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2));
+    const __m256i wyOdd = _mm256_permutevar8x32_epi32(wy, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3));
+    __m256i even = RoundedMix(_mm256_madd_epi16(_mm256_unpacklo_epi16(top, bottom), wyEven));
+    __m256i odd = RoundedMix(_mm256_madd_epi16(_mm256_unpackhi_epi16(top, bottom), wyOdd));
+    __m256i words = _mm256_packs_epi32(even, odd);  // steps 0 1 | 2 3
+    __m256i bytes = _mm256_packus_epi16(words, words);
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(bytes, 0x08));
+}
+#endif
+
+// A row at one height (dv 0, as for every sprite that is not turned): the vertical mix of each
+// texel column it crosses is taken once, c0 (128 - fy) + c1 fy per channel, and each sample then
+// mixes two columns by (128 - fx, fx): the same sum as Mix's, in the other order.
+struct LevelRow
+{
+    static constexpr int SPAN = 256;  // texel columns a row may cross
+    alignas(16) int16_t columns[(SPAN + 1) * 4];
+    int first;  // the texel column of columns[0]
+
+    bool Prepare(const BorderedWalk& w, int n)
+    {
+        const int32_t uEnd = w.u + w.du * (n - 1);
+        const int lo = std::min(w.u, uEnd) >> 16, hi = (std::max(w.u, uEnd) >> 16) + 1;
+        if (hi - lo >= SPAN)
+            return false;
+        first = lo;
+        const uint32_t* top = w.base + (w.v >> 16) * w.pitch + lo;
+        const uint32_t* bottom = top + w.pitch;
+        const int16_t fy = static_cast<int16_t>(Weight(w.v));
+        const __m128i wt = _mm_set1_epi16(static_cast<int16_t>(128 - fy)), wb = _mm_set1_epi16(fy);
+        const __m128i zero = _mm_setzero_si128();
+        const int count = hi - lo + 1;
+        int x = 0;
+#if defined(QUILLMOOR_BILINEAR_AVX2)
+        const __m256i wt8 = _mm256_set1_epi16(static_cast<int16_t>(128 - fy)), wb8 = _mm256_set1_epi16(fy);
+        for (; x + 4 <= count; x += 4) {
+            __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + x)));
+            __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + x)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + 4 * x),
+                                _mm256_add_epi16(_mm256_mullo_epi16(t, wt8), _mm256_mullo_epi16(b, wb8)));
+        }
+#endif
+        for (; x + 2 <= count; x += 2) {
+            __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + x)), zero);
+            __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + x)), zero);
+            _mm_store_si128(reinterpret_cast<__m128i*>(columns + 4 * x),
+                            _mm_add_epi16(_mm_mullo_epi16(t, wt), _mm_mullo_epi16(b, wb)));
+        }
+        if (x < count) {
+            __m128i t = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(top[x])), zero);
+            __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bottom[x])), zero);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + 4 * x),
+                             _mm_add_epi16(_mm_mullo_epi16(t, wt), _mm_mullo_epi16(b, wb)));
+        }
+        return true;
+    }
+
+    // One sample's four channels in 32-bit lanes, before the final rounding: columns x and x + 1
+    // mixed by the word pair in every lane of weights.
+    __attribute__((always_inline)) __m128i Sample(int x, __m128i weights) const
+    {
+        const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 4 * x));
+        const __m128i channels =
+            _mm_shuffle_epi8(pair, _mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15));
+        return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(channels, weights), _mm_set1_epi32(8192)), 14);
+    }
+
+    __attribute__((always_inline)) __m128i Mix4(const int32_t (&u)[4]) const
+    {
+        const __m128i us = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
+        alignas(16) int32_t x[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(x), _mm_sub_epi32(_mm_srai_epi32(us, 16), _mm_set1_epi32(first)));
+        const __m128i fx = _mm_and_si128(_mm_srli_epi32(us, 9), _mm_set1_epi32(127));
+        const __m128i w = _mm_or_si128(_mm_slli_epi32(fx, 16), _mm_sub_epi32(_mm_set1_epi32(128), fx));
+        __m128i s0 = Sample(x[0], _mm_shuffle_epi32(w, 0x00));
+        __m128i s1 = Sample(x[1], _mm_shuffle_epi32(w, 0x55));
+        __m128i s2 = Sample(x[2], _mm_shuffle_epi32(w, 0xAA));
+        __m128i s3 = Sample(x[3], _mm_shuffle_epi32(w, 0xFF));
+        return _mm_packus_epi16(_mm_packs_epi32(s0, s1), _mm_packs_epi32(s2, s3));
+    }
+#if defined(QUILLMOOR_BILINEAR_AVX2)
+
+    // Samples a and b (indexes into x and the weights) in the lower and upper halves.
+    __attribute__((always_inline)) __m256i Sample2(const int32_t* x, __m256i weights, int a, int b) const
+    {
+        const __m256i pair = _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 4 * x[b])),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 4 * x[a])));
+        const __m256i channels = _mm256_shuffle_epi8(
+            pair, _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15)));
+        const __m256i w = _mm256_permutevar8x32_epi32(weights, _mm256_setr_epi32(a, a, a, a, b, b, b, b));
+        return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(channels, w), _mm256_set1_epi32(8192)), 14);
+    }
+
+    // Eight samples from u on.
+    __attribute__((always_inline)) __m256i Mix8(int32_t u, int32_t du) const
+    {
+        const __m256i us = _mm256_add_epi32(_mm256_set1_epi32(u),
+                                            _mm256_mullo_epi32(_mm256_set1_epi32(du), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+        alignas(32) int32_t x[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(x),
+                           _mm256_sub_epi32(_mm256_srai_epi32(us, 16), _mm256_set1_epi32(first)));
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(us, 9), _mm256_set1_epi32(127));
+        const __m256i w = _mm256_or_si256(_mm256_slli_epi32(fx, 16), _mm256_sub_epi32(_mm256_set1_epi32(128), fx));
+        __m256i words0 = _mm256_packs_epi32(Sample2(x, w, 0, 1), Sample2(x, w, 2, 3));  // 0 2 | 1 3
+        __m256i words1 = _mm256_packs_epi32(Sample2(x, w, 4, 5), Sample2(x, w, 6, 7));  // 4 6 | 5 7
+        __m256i bytes = _mm256_packus_epi16(words0, words1);                            // 0 2 4 6 | 1 3 5 7
+        return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+    }
+#endif
+};
+
+#if defined(QUILLMOOR_BILINEAR_AVX2)
+// The blends of RasterKernels.cpp on eight pixels: the same operations lane by lane.
+__attribute__((always_inline)) inline __m256i Div255x8(__m256i x)
+{
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+__attribute__((always_inline)) inline __m256i AlphaLanes8(__m256i p16)
+{
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p16, 0xFF), 0xFF);
+}
+
+__attribute__((always_inline)) inline __m256i Over8(__m256i s, __m256i d)
+{
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+    __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+    __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
+    __m256i alo = AlphaLanes8(slo), ahi = AlphaLanes8(shi);
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(slo, alo), _mm256_mullo_epi16(dlo, _mm256_sub_epi16(full, alo)));
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(shi, ahi), _mm256_mullo_epi16(dhi, _mm256_sub_epi16(full, ahi)));
+    return _mm256_packus_epi16(Div255x8(lo), Div255x8(hi));
+}
+
+__attribute__((always_inline)) inline __m256i Light8(__m256i s, __m256i d)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+    __m256i lo = Div255x8(_mm256_mullo_epi16(slo, AlphaLanes8(slo)));
+    __m256i hi = Div255x8(_mm256_mullo_epi16(shi, AlphaLanes8(shi)));
+    return _mm256_adds_epu8(d, _mm256_packus_epi16(lo, hi));
+}
+
+__attribute__((always_inline)) inline __m256i WithAlpha8(__m256i s, __m256i tintAlpha)
+{
+    __m256i a = Div255x8(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), tintAlpha));
+    return _mm256_or_si256(_mm256_and_si256(s, _mm256_set1_epi32(0x00FFFFFF)), _mm256_slli_epi32(a, 24));
+}
+#endif
+
+// The four samples' alpha times tintAlpha (below 255).
+__attribute__((always_inline)) inline __m128i WithAlphaSimd(__m128i s, __m128i tintAlpha)
+{
+    __m128i a = Div255Sse(_mm_mullo_epi16(_mm_srli_epi32(s, 24), tintAlpha));
+    return _mm_or_si128(_mm_and_si128(s, _mm_set1_epi32(0x00FFFFFF)), _mm_slli_epi32(a, 24));
+}
+
+// Calls fn(i, four samples) for every four steps of the walk, the last group filled up by
+// repeating the last step; with SKIP_CLEAR, not for groups whose texels are all clear.
+template <bool SKIP_CLEAR, class Wide, class Fn>
+__attribute__((always_inline)) inline void ForEachFour(const BorderedWalk& w, int n, Wide&& wide, Fn&& fn)
+{
+    const int whole = n & ~3;
+    const int32_t du4 = w.du * 4, dv4 = w.dv * 4;
+    LevelRow level;
+    if (w.dv == 0 && level.Prepare(w, n)) {
+        const int from = wide(&level);  // the steps done eight at a time
+        Steps steps = StepsFrom(w, from, n);
+        for (int i = from; i < whole; i += 4) {
+            fn(i, level.Mix4(steps.u));
+            for (int32_t& u : steps.u)
+                u += du4;
+        }
+        if (whole < n)
+            fn(whole, level.Mix4(StepsFrom(w, whole, n).u));
+        return;
+    }
+    const int from = wide(nullptr);
+    Steps steps = StepsFrom(w, from, n);
+    for (int i = from; i < whole; i += 4) {
+        Quads q = LoadQuads(w, steps);
+        if (!SKIP_CLEAR || !QuadsClear(q))
+            fn(i, Mix(q));
+        for (int k = 0; k < 4; ++k) {
+            steps.u[k] += du4;
+            steps.v[k] += dv4;
+        }
+    }
+    if (whole < n) {
+        Quads q = LoadQuads(w, StepsFrom(w, whole, n));
+        if (!SKIP_CLEAR || !QuadsClear(q))
+            fn(whole, Mix(q));
+    }
+}
+
+void SampleLinear(const BorderedWalk& w, int n, uint32_t* out)
+{
+    auto wide = [&](const LevelRow* level) __attribute__((always_inline)) {
+        int i = 0;
+#if defined(QUILLMOOR_BILINEAR_AVX2)
+        for (; level && i + 8 <= n; i += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), level->Mix8(w.u + w.du * i, w.du));
+#else
+        (void)level;
+#endif
+        return i;
+    };
+    ForEachFour<false>(w, n, wide, [&](int i, __m128i s) __attribute__((always_inline)) {
+        if (i + 4 <= n) {
+            Store(out + i, s);
+        } else {
+            alignas(16) uint32_t last[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(last), s);
+            std::copy_n(last, n - i, out + i);
+        }
+    });
+}
+
+template <BlendMode MODE>
+inline void SampleBlendMode(const BorderedWalk& w, int n, uint32_t* dst, uint32_t tintAlpha)
+{
+    const __m128i ta = _mm_set1_epi32(static_cast<int>(tintAlpha));
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto wide = [&](const LevelRow* level) __attribute__((always_inline)) {
+        int i = 0;
+#if defined(QUILLMOOR_BILINEAR_AVX2)
+        const __m256i ta8 = _mm256_set1_epi32(static_cast<int>(tintAlpha));
+        const __m256i alpha8 = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+        for (; i + 8 <= n; i += 8) {
+            __m256i s;
+            if (level) {
+                s = level->Mix8(w.u + w.du * i, w.du);
+            } else {
+                Quads q0 = LoadQuads(w, StepsFrom(w, i, n)), q1 = LoadQuads(w, StepsFrom(w, i + 4, n));
+                if (QuadsClear(q0) && QuadsClear(q1))
+                    continue;
+                s = _mm256_set_m128i(Mix(q1), Mix(q0));
+            }
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha8), _mm256_setzero_si256())) == -1)
+                continue;
+            if (tintAlpha != 255)
+                s = WithAlpha8(s, ta8);
+            __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), MODE == BlendMode::Alpha ? Over8(s, d) : Light8(s, d));
+        }
+#else
+        (void)level;
+#endif
+        return i;
+    };
+    ForEachFour<true>(w, n, wide, [&](int i, __m128i s) __attribute__((always_inline)) {
+        // Samples of no alpha leave their pixels as they are: skip groups of only such.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), _mm_setzero_si128())) == 0xFFFF)
+            return;
+        if (tintAlpha != 255)
+            s = WithAlphaSimd(s, ta);
+        if (i + 4 <= n) {
+            __m128i d = Load(dst + i);
+            Store(dst + i, MODE == BlendMode::Alpha ? OverSse(s, d) : LightSse(s, d));
+            return;
+        }
+        alignas(16) uint32_t last[4] = {};
+        std::copy_n(dst + i, n - i, last);
+        __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(last));
+        _mm_store_si128(reinterpret_cast<__m128i*>(last), MODE == BlendMode::Alpha ? OverSse(s, d) : LightSse(s, d));
+        std::copy_n(last, n - i, dst + i);
+    });
+}
+
+void SampleBlend(const BorderedWalk& w, int n, uint32_t* dst, uint32_t tintAlpha, const Blend& blend)
+{
+    if (blend.mode == BlendMode::Alpha)
+        SampleBlendMode<BlendMode::Alpha>(w, n, dst, tintAlpha);
+    else
+        SampleBlendMode<BlendMode::Additive>(w, n, dst, tintAlpha);
+}
+
+#if defined(QUILLMOOR_BILINEAR_AVX2)
+int FillAlpha(uint32_t* dst, int n, uint32_t colour)
+{
+    // d = round((c a + d (255 - a)) / 255), with c a fixed for the row.
+    const __m256i zero = _mm256_setzero_si256();
+    const uint32_t a = colour >> 24;
+    const __m256i c16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(colour)), zero);
+    const __m256i ca = _mm256_mullo_epi16(c16, _mm256_set1_epi16(static_cast<int16_t>(a)));
+    const __m256i ia = _mm256_set1_epi16(static_cast<int16_t>(255 - a));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i lo = Div255x8(_mm256_add_epi16(ca, _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), ia)));
+        __m256i hi = Div255x8(_mm256_add_epi16(ca, _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ia)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+#endif
