@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -56,12 +55,6 @@ struct PlayedRun
     }
 };
 
-// A run whose game is not all there yet is skipped with what it waits for; with
-// QUILLMOOR_E2E_ALL=1 in the environment it runs anyway, to see how far it gets.
-#define WAITS_FOR(what)                        \
-    if (!std::getenv("QUILLMOOR_E2E_ALL"))     \
-    GTEST_SKIP() << "waits for " what
-
 // The screens of the run, for a failure's message.
 std::string Describe(const PlayedRun& r)
 {
@@ -93,7 +86,7 @@ protected:
         PlayedRun r;
         testing_support::ProcessResult result =
             testing_support::RunProgram(dir.File("e2e_player"), {run, PictureFolder(pictures), "-windowed"},
-                                        testing_support::GameEnvironment(dir), dir.Path().string(), 600);
+                                        testing_support::GameEnvironment(dir), dir.Path().string(), 1200);
         r.exitCode = result.exitCode;
         r.output = result.output;
         std::istringstream lines(result.output);
@@ -226,7 +219,6 @@ TEST_F(EndToEnd, AFreshUserFolderLeadsThroughTheStartScreensAndTheFirstNameToThe
 
 TEST_F(EndToEnd, TheCampaignFromLevelOneToFiveWithTheCatchBonusAnUpgradeAndALostLevelRetried)
 {
-    WAITS_FOR("the level's end sequences and result windows (branch hud)");
     const PlayedRun r = Play("campaign", "2-campaign");
     ASSERT_TRUE(r.stuck.empty()) << Describe(r);
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
@@ -241,12 +233,12 @@ TEST_F(EndToEnd, TheCampaignFromLevelOneToFiveWithTheCatchBonusAnUpgradeAndALost
     ASSERT_EQ(save.size(), static_cast<size_t>(SAVE_ENTRIES));
     EXPECT_EQ(save[SAVE_LEVEL], 5);
     // Each won level keeps the mode it was won in; the fifth is the last.
-    const int modes[5] = {GAME_MODE_PUSH, GAME_MODE_REFILL, GAME_MODE_PUSH, GAME_MODE_REFILL, GAME_MODE_PUSH};
+    const int modes[5] = {GAME_MODE_PUSH, GAME_MODE_PUSH, GAME_MODE_REFILL, GAME_MODE_PUSH, GAME_MODE_REFILL};
     for (int level = 1; level <= 5; ++level)
         EXPECT_EQ(save[SAVE_LEVEL_MODE + level - 1], modes[level - 1] + 1) << "level " << level;
     EXPECT_EQ(save[SAVE_MODE_LEVEL0 + 0], 3);
     EXPECT_EQ(save[SAVE_MODE_LEVEL0 + 1], 2);
-    EXPECT_EQ(save[SAVE_UNLOCK_MODE0 + 1], 1) << "refill opened after the first level";
+    EXPECT_EQ(save[SAVE_UNLOCK_MODE0 + 1], 1) << "refill opened after the second level";
     EXPECT_GT(save[SAVE_SCORE], 0);
     int upgrades = 0;
     for (int p = 0; p < 5; ++p)
@@ -259,7 +251,6 @@ TEST_F(EndToEnd, TheCampaignFromLevelOneToFiveWithTheCatchBonusAnUpgradeAndALost
 
 TEST_F(EndToEnd, AChapterEndAfterLevelTwentyFivePlayedLeadsThroughTheChapterWindowAndTheBonusToTheMap)
 {
-    WAITS_FOR("the level's result windows (branch hud)");
     PlaceCampaign("3-chapter-end-user", 24);
     const PlayedRun r = Play("chapter-end", "3-chapter-end");
     ASSERT_TRUE(r.stuck.empty()) << Describe(r);
@@ -270,7 +261,6 @@ TEST_F(EndToEnd, AChapterEndAfterLevelTwentyFivePlayedLeadsThroughTheChapterWind
 
 TEST_F(EndToEnd, AWonChapterEndWithoutItsBonusOpensTheChapterWindowAndTheBonusOnTheMap)
 {
-    WAITS_FOR("the hidden items of the bonus (branch bg)");
     PlaceCampaign("3-chapter-bonus-user", 25);
     const PlayedRun r = Play("chapter-bonus", "3-chapter-bonus");
     ASSERT_TRUE(r.stuck.empty()) << Describe(r);
@@ -278,45 +268,53 @@ TEST_F(EndToEnd, AWonChapterEndWithoutItsBonusOpensTheChapterWindowAndTheBonusOn
     ExpectChapterBonusDone(r);
 }
 
-TEST_F(EndToEnd, ATimedAndAnEndlessRunEachEndWithTheirScoreInTheirTable)
+// A challenge run and the high-score table of its kind and mode.
+struct ChallengeCase
 {
-    WAITS_FOR("the run result windows (branch hud)");
-    struct Case
-    {
-        const char* run;
-        int table;  // timed push, endless push
-    } cases[] = {{"timed", 1}, {"endless", 4}};
-    for (const Case& c : cases) {
-        // Low tables, so that any run's score takes a row.
-        std::string low;
-        for (int i = 0; i < HIGH_SCORE_TABLES * HIGH_SCORE_ROWS; ++i) {
-            HighScoreEntry e{};
-            e.name[0] = 'L', e.name[1] = 'o', e.name[2] = 'w';
-            e.score = static_cast<uint32_t>(HIGH_SCORE_ROWS - i % HIGH_SCORE_ROWS);
-            low.append(reinterpret_cast<const char*>(&e), sizeof e);
-        }
-        WriteFileBytes(UserFile("hs.dat"), low);
+    const char* run;
+    int table;
+};
 
-        const PlayedRun r = Play(c.run, std::string("4-") + c.run);
-        ASSERT_TRUE(r.stuck.empty()) << c.run << Describe(r);
-        ASSERT_EQ(r.exitCode, 0) << c.run << Describe(r);
-        EXPECT_GT(r.StepFrame("high scores"), r.StepFrame("finish")) << c.run << ": the menu opens on the high scores";
-        const size_t at = r.output.find("@ run score ");
-        ASSERT_NE(at, std::string::npos) << c.run;
-        const long score = std::stol(r.output.substr(at + 12));
-        EXPECT_GT(score, HIGH_SCORE_ROWS) << c.run << ": the run scored";
+class ChallengeRunToItsEnd : public EndToEnd, public ::testing::WithParamInterface<ChallengeCase>
+{
+};
 
-        // The table in hs.dat holds the player's row first, the low rows after it.
-        const std::vector<std::pair<std::string, uint32_t>> table = HighScoreTable(c.table);
-        ASSERT_EQ(table.size(), static_cast<size_t>(HIGH_SCORE_ROWS)) << c.run;
-        EXPECT_EQ(table[0].first, "Ann") << c.run;
-        EXPECT_NEAR(static_cast<double>(table[0].second), static_cast<double>(score), 1.0) << c.run;
-        EXPECT_EQ(table[1], (std::pair<std::string, uint32_t>("Low", HIGH_SCORE_ROWS))) << c.run;
-        EXPECT_EQ(HighScoreTable(0)[0].first, "Low") << c.run << ": the campaign's table is not touched";
-        fs::remove(UserFile("users.dat"));
-        fs::remove(UserFile("Ann.sav"));
+TEST_P(ChallengeRunToItsEnd, EndsWithItsScoreInItsTable)
+{
+    const ChallengeCase& c = GetParam();
+    // Low tables, so that any run's score takes a row.
+    std::string low;
+    for (int i = 0; i < HIGH_SCORE_TABLES * HIGH_SCORE_ROWS; ++i) {
+        HighScoreEntry e{};
+        e.name[0] = 'L', e.name[1] = 'o', e.name[2] = 'w';
+        e.score = static_cast<uint32_t>(HIGH_SCORE_ROWS - i % HIGH_SCORE_ROWS);
+        low.append(reinterpret_cast<const char*>(&e), sizeof e);
     }
+    WriteFileBytes(UserFile("hs.dat"), low);
+
+    const PlayedRun r = Play(c.run, std::string("4-") + c.run);
+    ASSERT_TRUE(r.stuck.empty()) << c.run << Describe(r);
+    ASSERT_EQ(r.exitCode, 0) << c.run << Describe(r);
+    EXPECT_GT(r.StepFrame("high scores"), r.StepFrame("finish")) << c.run << ": the menu opens on the high scores";
+    const size_t at = r.output.find("@ run score ");
+    ASSERT_NE(at, std::string::npos) << c.run;
+    const long score = std::stol(r.output.substr(at + 12));
+    EXPECT_GT(score, HIGH_SCORE_ROWS) << c.run << ": the run scored";
+
+    // The table in hs.dat holds the player's row first, the low rows after it.
+    const std::vector<std::pair<std::string, uint32_t>> table = HighScoreTable(c.table);
+    ASSERT_EQ(table.size(), static_cast<size_t>(HIGH_SCORE_ROWS)) << c.run;
+    EXPECT_EQ(table[0].first, "Ann") << c.run;
+    EXPECT_NEAR(static_cast<double>(table[0].second), static_cast<double>(score), 1.0) << c.run;
+    EXPECT_EQ(table[1], (std::pair<std::string, uint32_t>("Low", HIGH_SCORE_ROWS))) << c.run;
+    EXPECT_EQ(HighScoreTable(0)[0].first, "Low") << c.run << ": the campaign's table is not touched";
 }
+
+// The timed run ends with its clock; the endless run, which has none, when the player stops
+// and the rows fill the board.
+INSTANTIATE_TEST_SUITE_P(Runs, ChallengeRunToItsEnd,
+                         ::testing::Values(ChallengeCase{"timed", 1}, ChallengeCase{"endless", 4}),
+                         [](const ::testing::TestParamInfo<ChallengeCase>& info) { return std::string(info.param.run); });
 
 TEST_F(EndToEnd, OptionsProgressAndHighScoresOutliveAnAltF4AndANewStart)
 {

@@ -344,12 +344,19 @@ private:
         }
     }
 
-    // What every run does on its way: the click on the loading screen's prompt, and the OK of
-    // the message windows that the game shows once.
+    // What every run does on its way: the click on the loading screen's prompt, the click that
+    // ends the map's chapter pictures, and the OK of the message windows that the game shows
+    // once.
     bool Chores()
     {
         if (g_nGameScreen == SCREEN_LOADING && g_nScreenState == kLoadingPrompt) {
             Picture("loading-prompt");
+            ClickAt(400, 300);
+            return true;
+        }
+        // The chapter pictures of the map stay until a click.
+        if (g_nGameScreen == SCREEN_MAP && g_MapScreen.m_State == MAP_STATE_PICTURE && g_MapScreen.m_fStateTimer >= 1) {
+            Picture("map-picture");
             ClickAt(400, 300);
             return true;
         }
@@ -573,8 +580,8 @@ std::vector<Step> Campaign()
     std::vector<Step> steps;
     NewUser(steps, "Ann");
     ToMap(steps);
-    // The modes each level offers: refill is open from the second level on.
-    const int modes[5] = {IDC_MODE_PUSH, IDC_MODE_REFILL, IDC_MODE_PUSH, IDC_MODE_REFILL, IDC_MODE_PUSH};
+    // The modes each level offers: refill is open once two levels are won.
+    const int modes[5] = {IDC_MODE_PUSH, IDC_MODE_PUSH, IDC_MODE_REFILL, IDC_MODE_PUSH, IDC_MODE_REFILL};
     static const char* const names[5] = {"level 1", "level 2", "level 3", "level 4", "level 5"};
     for (int level = 1; level <= 5; ++level) {
         steps.push_back(ChooseMode(names[level - 1], modes[level - 1]));
@@ -656,6 +663,8 @@ std::vector<Step> ChallengeRun(int challenge, int clicks)
     steps.push_back(When("high scores", [](Player& p) {
         return g_nGameScreen == SCREEN_MENU && p.Ready(IDC_NEXT_TABLE);
     }, [](Player& p) { p.Picture("high-scores"); }));
+    steps.push_back(Press("high scores closed", IDC_BACK));
+    AtMenu(steps);
     Quit(steps);
     return steps;
 }
