@@ -103,15 +103,19 @@ __attribute__((always_inline)) inline __m128i Mix(const Quads& q)
 }
 #else
 // Steps 0 and 1 in the lower half of a 256-bit register, 2 and 3 in the upper.
-__attribute__((always_inline)) inline __m256i Horizontal(__m128i lo, __m128i hi, __m256i wx)
+__attribute__((always_inline)) inline __m256i HorizontalPairs(__m256i pairs, __m256i wx)
 {
     const __m256i interleave =
         _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15));
     const __m256i first =
         _mm256_broadcastsi128_si256(_mm_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1));
-    __m256i pairs = _mm256_set_m128i(hi, lo);
     return _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(pairs, interleave), wx),
                             _mm256_shuffle_epi8(pairs, first));
+}
+
+__attribute__((always_inline)) inline __m256i Horizontal(__m128i lo, __m128i hi, __m256i wx)
+{
+    return HorizontalPairs(_mm256_set_m128i(hi, lo), wx);
 }
 
 __attribute__((always_inline)) inline __m256i RoundedMix(__m256i x)
@@ -287,6 +291,59 @@ __attribute__((always_inline)) inline __m256i Tint8(__m256i s, __m256i tint16)
 }
 #endif
 
+#if defined(QUILLMOOR_BILINEAR_AVX2)
+// Four samples' channels from the mixes of their upper and lower texel rows in 16-bit lanes:
+// as N = 128 h0 + (h1 - h0) fy + 8192 has 128 h0 + 8192 a multiple of 128, Mix's N >> 14 is
+// (h0 + 64 + ((h1 - h0) fy >> 7)) >> 7.
+__attribute__((always_inline)) inline __m256i Vertical16(__m256i h0, __m256i h1, __m256i fy)
+{
+    const __m256i d = _mm256_sub_epi16(h1, h0);
+    const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(d, fy), 7);
+    const __m256i hi = _mm256_slli_epi16(_mm256_mulhi_epi16(d, fy), 9);
+    const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(h0, _mm256_or_si256(lo, hi)), _mm256_set1_epi16(64));
+    return _mm256_srli_epi16(sum, 7);
+}
+
+// Lanes k .. k + 3's low words, each in the four words of its pixel.
+__attribute__((always_inline)) inline __m256i Spread(__m256i x, int k)
+{
+    const __m256i lanes = _mm256_setr_epi32(k, k, k + 1, k + 1, k + 2, k + 2, k + 3, k + 3);
+    const __m256i words = _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9));
+    return _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(x, lanes), words);
+}
+
+// Eight steps from step i of a turned walk, all inside the row: the addresses and weights
+// computed eight at a time, each sample mixed across its upper and lower texel pairs and then
+// down, as the cached rows mix. False (out untouched) when all 32 texels are clear.
+__attribute__((always_inline)) inline bool Turned8(const BorderedWalk& w, int i, __m256i& out)
+{
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(w.u + w.du * i), _mm256_mullo_epi32(_mm256_set1_epi32(w.du), lanes));
+    const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(w.v + w.dv * i), _mm256_mullo_epi32(_mm256_set1_epi32(w.dv), lanes));
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                       _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), _mm256_set1_epi32(w.pitch)),
+                                        _mm256_srai_epi32(u, 16)));
+    auto pairs = [&](int k, int row) __attribute__((always_inline)) {
+        const uint32_t* p = w.base + row;
+        return _mm256_set_m128i(PairOf(p + at[k + 2], p + at[k + 3]), PairOf(p + at[k], p + at[k + 1]));
+    };
+    const __m256i top0 = pairs(0, 0), top1 = pairs(4, 0), bottom0 = pairs(0, w.pitch), bottom1 = pairs(4, w.pitch);
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(top0, top1), _mm256_or_si256(bottom0, bottom1));
+    const __m256i alpha = _mm256_and_si256(any, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_setzero_si256())) == -1)
+        return false;
+    const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(u, 9), _mm256_set1_epi32(127));
+    const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(v, 9), _mm256_set1_epi32(127));
+    const __m256i wx = _mm256_or_si256(_mm256_slli_epi32(fx, 8), _mm256_sub_epi32(_mm256_set1_epi32(127), fx));
+    const __m256i a = Vertical16(HorizontalPairs(top0, Spread(wx, 0)), HorizontalPairs(bottom0, Spread(wx, 0)), Spread(fy, 0));
+    const __m256i b = Vertical16(HorizontalPairs(top1, Spread(wx, 4)), HorizontalPairs(bottom1, Spread(wx, 4)), Spread(fy, 4));
+    out = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+    return true;
+}
+
+#endif
+
 // The four samples' alpha times tintAlpha (below 255).
 __attribute__((always_inline)) inline __m128i WithAlphaSimd(__m128i s, __m128i tintAlpha)
 {
@@ -382,11 +439,8 @@ inline void SampleBlendMode(const BorderedWalk& w, int n, uint32_t* dst, uint32_
             __m256i s;
             if (level) {
                 s = level->Mix8(w.u + w.du * i, w.du);
-            } else {
-                Quads q0 = LoadQuads(w, StepsFrom(w, i, n)), q1 = LoadQuads(w, StepsFrom(w, i + 4, n));
-                if (QuadsClear(q0) && QuadsClear(q1))
-                    continue;
-                s = _mm256_set_m128i(Mix(q1), Mix(q0));
+            } else if (!Turned8(w, i, s)) {
+                continue;
             }
             if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha8), _mm256_setzero_si256())) == -1)
                 continue;
@@ -434,9 +488,7 @@ void SampleBlend(const BorderedWalk& w, int n, uint32_t* dst, uint32_t tint, con
 #if defined(QUILLMOOR_BILINEAR_AVX2)
 // A row at one height through the cache: the steps' columns and weights, kept while the rows
 // start alike; the horizontal mix of a texel row, c0 (128 - fx) + c1 fx per channel in 16 bits,
-// kept while rows read it; each sample then mixes the two rows' values by (128 - fy, fy). As the
-// sum N = 128 h0 + (h1 - h0) fy + 8192 has 128 h0 + 8192 a multiple of 128, Mix's N >> 14 is
-// (h0 + 64 + ((h1 - h0) fy >> 7)) >> 7, computed here in 16-bit lanes.
+// kept while rows read it; each sample then mixes the two rows' values by (128 - fy, fy).
 struct CachedRow
 {
     RowCache& c;
@@ -490,16 +542,6 @@ struct CachedRow
         return {c.mixes[top], c.mixes[bottom]};
     }
 };
-
-// Four samples' channels from the two rows' mixes in 16-bit lanes (see CachedRow).
-__attribute__((always_inline)) inline __m256i Vertical16(__m256i h0, __m256i h1, __m256i fy)
-{
-    const __m256i d = _mm256_sub_epi16(h1, h0);
-    const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(d, fy), 7);
-    const __m256i hi = _mm256_slli_epi16(_mm256_mulhi_epi16(d, fy), 9);
-    const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(h0, _mm256_or_si256(lo, hi)), _mm256_set1_epi16(64));
-    return _mm256_srli_epi16(sum, 7);
-}
 
 template <BlendMode MODE, bool COLOURED>
 void SampleBlendCachedMode(RowCache& cache, const BorderedWalk& w, int n, uint32_t* dst, uint32_t tint)
