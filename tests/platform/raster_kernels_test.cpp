@@ -103,10 +103,24 @@ TEST_F(KernelLevels, EverySimdLevelSamplesTheSameBytesAsThePlainOne)
     }
 }
 
+// SampleBlendRow, or SampleTintBlendRow through a cache or none.
+struct OnePassRow
+{
+    bool anyTint = false;
+    plat::raster::RowCache* cache = nullptr;
+
+    bool operator()(const IDirect3DTexture9& t, const plat::raster::Sampler& s, const Row& r, uint32_t* dst,
+                    uint32_t tint, const plat::raster::Blend& blend) const
+    {
+        if (!anyTint)
+            return plat::raster::SampleBlendRow(t, s, true, r.u, r.v, r.du, r.dv, r.n, dst, tint, blend);
+        return plat::raster::SampleTintBlendRow(t, s, true, r.u, r.v, r.du, r.dv, r.n, dst, tint, blend, cache);
+    }
+};
+
 // A one-pass kernel against SampleRow then BlendRow, on random rows over a random background,
 // for both blends with alpha, the given tints and every level.
-template <class OnePass>
-void ExpectOnePassEqualsTwoPasses(OnePass onePassRow, std::initializer_list<uint32_t> tints,
+void ExpectOnePassEqualsTwoPasses(OnePassRow onePassRow, std::initializer_list<uint32_t> tints,
                                   const std::vector<Row>& rows)
 {
     const int w = 24, h = 20;
@@ -142,12 +156,7 @@ void ExpectOnePassEqualsTwoPasses(OnePass onePassRow, std::initializer_list<uint
 
 TEST_F(KernelLevels, OnePassSampleAndBlendEqualsSamplingThenBlendingAtEveryLevel)
 {
-    ExpectOnePassEqualsTwoPasses(
-        [](const IDirect3DTexture9& t, const plat::raster::Sampler& s, const Row& r, uint32_t* dst, uint32_t tint,
-           const plat::raster::Blend& blend) {
-            return plat::raster::SampleBlendRow(t, s, true, r.u, r.v, r.du, r.dv, r.n, dst, tint, blend);
-        },
-        {0xFFFFFFFFu, 0x80FFFFFFu, 0x01FFFFFFu, 0x00FFFFFFu}, RandomRows(24, 20, 8, 300));
+    ExpectOnePassEqualsTwoPasses({}, {0xFFFFFFFFu, 0x80FFFFFFu, 0x01FFFFFFu, 0x00FFFFFFu}, RandomRows(24, 20, 8, 300));
     IDirect3DTexture9* texture = PatchyTexture(24, 20, 7);
     plat::raster::Sampler sampler;
     sampler.linearMag = sampler.linearMin = true;
@@ -167,11 +176,7 @@ TEST_F(KernelLevels, OnePassTintedSampleAndBlendEqualsSamplingThenBlendingAtEver
 {
     // Coloured tints of every alpha, a white one, and tints with a zero channel or a full one.
     ExpectOnePassEqualsTwoPasses(
-        [](const IDirect3DTexture9& t, const plat::raster::Sampler& s, const Row& r, uint32_t* dst, uint32_t tint,
-           const plat::raster::Blend& blend) {
-            return plat::raster::SampleTintBlendRow(t, s, true, r.u, r.v, r.du, r.dv, r.n, dst, tint, blend);
-        },
-        {0xFFFF4040u, 0x80FFD0A0u, 0xFE0000FFu, 0x01FF00FFu, 0x00804020u, 0xC0FFFFFFu}, RandomRows(24, 20, 8, 300));
+        {true, nullptr}, {0xFFFF4040u, 0x80FFD0A0u, 0xFE0000FFu, 0x01FF00FFu, 0x00804020u, 0xC0FFFFFFu}, RandomRows(24, 20, 8, 300));
 }
 
 // Rows at one height the way a sprite that is not turned gives them: runs of rows that start
@@ -197,12 +202,7 @@ std::vector<Row> SpriteRows(uint32_t seed)
 TEST_F(KernelLevels, RowsSharingACacheBlendTheSamePixelsAsSamplingThenBlending)
 {
     plat::raster::RowCache cache;
-    ExpectOnePassEqualsTwoPasses(
-        [&](const IDirect3DTexture9& t, const plat::raster::Sampler& s, const Row& r, uint32_t* dst, uint32_t tint,
-            const plat::raster::Blend& blend) {
-            return plat::raster::SampleTintBlendRow(t, s, true, r.u, r.v, r.du, r.dv, r.n, dst, tint, blend, &cache);
-        },
-        {0xFFFFFFFFu, 0x80FFFFFFu, 0xFFFF4040u, 0x40A0FF10u}, SpriteRows(21));
+    ExpectOnePassEqualsTwoPasses({true, &cache}, {0xFFFFFFFFu, 0x80FFFFFFu, 0xFFFF4040u, 0x40A0FF10u}, SpriteRows(21));
 }
 
 TEST_F(KernelLevels, AlphaFillGivesTheSameBytesAtEveryLevel)
