@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Framework.h"
-#include "platform/Text.h"
+#include "platform/internal/Framework.h"
+#include "platform/internal/Text.h"
 
 namespace plat {
 namespace {

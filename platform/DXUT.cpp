@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Framework.h"
-#include "platform/Text.h"
+#include "platform/internal/Framework.h"
+#include "platform/internal/Text.h"
 #include "platform/backend/Backend.h"
 
 namespace plat {

@@ -1,7 +1,7 @@
 // The backend's events as the window messages they stand for: keys, characters, the mouse,
 // focus, moves, sizes and the close request, each sent through the framework's message path.
 
-#include "platform/Framework.h"
+#include "platform/internal/Framework.h"
 #include "platform/backend/Backend.h"
 
 namespace plat {

@@ -1,10 +1,10 @@
-#include "platform/Raster.h"
+#include "platform/internal/Raster.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-#include "platform/RasterKernels.h"
+#include "platform/internal/RasterKernels.h"
 
 namespace plat::raster {
 namespace {

@@ -6,7 +6,7 @@
 #include <immintrin.h>
 #endif
 
-#include "platform/RasterKernels.h"
+#include "platform/internal/RasterKernels.h"
 
 // The bilinear kernels come in SSSE3 and AVX2 builds, chosen at run time.
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
@@ -489,7 +489,7 @@ void SampleBlendScalar(const BorderedWalk& w, int i, int n, uint32_t* dst, uint3
 #pragma GCC push_options
 #pragma GCC target("ssse3")
 namespace ssse3 {
-#include "platform/RasterBilinear.inl"
+#include "platform/internal/RasterBilinear.inl"
 }  // namespace ssse3
 #pragma GCC pop_options
 
@@ -497,7 +497,7 @@ namespace ssse3 {
 #pragma GCC target("avx2")
 #define QUILLMOOR_BILINEAR_AVX2 1
 namespace avx2 {
-#include "platform/RasterBilinear.inl"
+#include "platform/internal/RasterBilinear.inl"
 }  // namespace avx2
 #undef QUILLMOOR_BILINEAR_AVX2
 #pragma GCC pop_options

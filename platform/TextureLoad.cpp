@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/D3DX9.h"
-#include "platform/RasterImage.h"
+#include "platform/internal/RasterImage.h"
 #include "platform/Runtime.h"
-#include "platform/Text.h"
+#include "platform/internal/Text.h"
 
 #define D3DXERR_INVALIDDATA ((HRESULT)0x88760B59)
 

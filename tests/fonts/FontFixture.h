@@ -19,7 +19,7 @@
 #include "graphics/StringTable.h"
 #include "platform/D3D9.h"
 #include "platform/D3DX9.h"
-#include "platform/RasterImage.h"
+#include "platform/internal/RasterImage.h"
 #include "shell/DeviceLayer.h"
 #include "shell/Folders.h"
 

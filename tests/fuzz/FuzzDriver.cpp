@@ -13,7 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/RasterImage.h"
+#include "platform/internal/RasterImage.h"
 #include "tests/support/JpegEncoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);

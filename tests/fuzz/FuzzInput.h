@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Text.h"
+#include "platform/internal/Text.h"
 #include "shell/Folders.h"
 
 namespace fuzz {

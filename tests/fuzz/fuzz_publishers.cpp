@@ -9,7 +9,7 @@
 
 #include "FuzzInput.h"
 #include "FuzzTarget.h"
-#include "platform/RasterImage.h"
+#include "platform/internal/RasterImage.h"
 #include "scenes/Back.h"
 #include "shell/DeviceLayer.h"
 

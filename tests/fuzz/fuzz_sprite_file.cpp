@@ -17,7 +17,7 @@
 #include "graphics/SpriteFile.h"
 #include "platform/D3D9.h"
 #include "platform/D3DX9.h"
-#include "platform/RasterImage.h"
+#include "platform/internal/RasterImage.h"
 #include "shell/DeviceLayer.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "interface/InterfaceManager.h"
 #include "platform/D3D9.h"
 #include "platform/D3DX9.h"
-#include "platform/Text.h"
+#include "platform/internal/Text.h"
 #include "shell/DeviceLayer.h"
 #include "shell/Folders.h"
 #include "ScreenDevice.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/D3D9.h"
-#include "platform/RasterKernels.h"
+#include "platform/internal/RasterKernels.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "platform/D3D9.h"
 #include "platform/D3DX9.h"
 #include "platform/Headless.h"
-#include "platform/RasterImage.h"
-#include "platform/Text.h"
+#include "platform/internal/RasterImage.h"
+#include "platform/internal/Text.h"
 #include "JpegEncoder.h"
 #include "TestSupport.h"
 

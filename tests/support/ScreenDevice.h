@@ -14,8 +14,8 @@
 #include "graphics/Helpers.h"
 #include "platform/D3D9.h"
 #include "platform/D3DX9.h"
-#include "platform/RasterImage.h"
-#include "platform/Text.h"
+#include "platform/internal/RasterImage.h"
+#include "platform/internal/Text.h"
 #include "shell/DeviceLayer.h"
 #include "shell/Folders.h"
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/Framework.h"
+#include "platform/internal/Framework.h"
 #include "platform/Headless.h"
 
 namespace testing_support {

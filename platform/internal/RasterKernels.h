@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/Raster.h"
+#include "platform/internal/Raster.h"
 
 namespace plat::raster {
 
