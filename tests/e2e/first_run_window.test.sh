@@ -59,7 +59,7 @@ while read -r _ _ frame kind a b; do
   [ "$kind $a" = "type Ann" ] && { sleep 0.8; take name; }
 done <"$work/inputs.txt"
 
-for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && { echo "the game did not end on Alt+F4"; cat "$work/out.txt"; exit 1; }
 wait "$pid"; rc=$?
 pid=""

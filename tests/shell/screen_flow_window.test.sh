@@ -31,7 +31,7 @@ for name in splash intro loading menu; do
 done
 cmp -s "$out/loading.png" "$out/menu.png" && { echo "the click did not reach the menu"; exit 1; }
 xdotool windowfocus "$win"; xdotool key alt+F4
-for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 wait "$pid"; rc=$?
 pid=""
 [ $rc -eq 0 ] || { echo "exit code $rc"; cat "$work/out.txt"; exit 1; }

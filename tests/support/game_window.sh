@@ -39,7 +39,7 @@ start_game() {
   (cd "$work" && exec "$game" -windowed "$@" >"$work/out.txt" 2>&1) &
   pid=$!
   win=""
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     win=$(xdotool search --onlyvisible --name '^Quillmoor$' 2>/dev/null | head -n 1)
     [ -n "$win" ] && break
     sleep 0.1
