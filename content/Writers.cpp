@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <stdexcept>
 
@@ -59,7 +61,7 @@ Bytes WritePack(const std::vector<PackEntry>& entries)
             Fail("pack entry " + std::to_string(i) + " has no name");
         if (name.size() > 255)
             Fail("pack entry name too long: " + name);
-        if (entries[i].data.size() > std::numeric_limits<uint32_t>::max())
+        if (entries[i].data.size() > PACK_ENTRY_SIZE_MAX)
             Fail("pack entry too large: " + name);
         for (size_t j = 0; j < entries.size(); ++j)
         {
@@ -83,6 +85,32 @@ Bytes WritePack(const std::vector<PackEntry>& entries)
     for (const PackEntry& entry : entries)
         out.Append(entry.data);
     return out.Take();
+}
+
+// ---- files --------------------------------------------------------------------------------
+
+void WriteFile(const std::filesystem::path& path, const void* data, size_t size)
+{
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path());
+    const std::filesystem::path temporary = path.string() + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+        if (!out)
+            throw std::runtime_error("cannot write " + temporary.string());
+    }
+    std::filesystem::rename(temporary, path);
+}
+
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes)
+{
+    WriteFile(path, bytes.data(), bytes.size());
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text)
+{
+    WriteFile(path, text.data(), text.size());
 }
 
 // ---- sprite files -------------------------------------------------------------------------

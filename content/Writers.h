@@ -1,9 +1,11 @@
 #pragma once
 // Writers of the game's data formats: resource packs (".wdx"), sprite files, glyph files and the
 // string table ("strings.ykt"). Each writer checks what the game's readers rely on and throws
-// std::invalid_argument when the data would not load as intended.
+// std::invalid_argument when the data would not load as intended. The art, sound and puzzle
+// builders all write their packs and files through these.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,10 +41,28 @@ struct PackEntry
     Bytes data;
 };
 
-// A pack of version 1 (the only version whose names can be searched). Names must be non-empty,
-// at most 255 bytes, and no name may begin another one: the game's lookup takes the first
-// entry whose stored name starts the searched name.
+// The largest entry the game's pack reader accepts.
+constexpr size_t PACK_ENTRY_SIZE_MAX = 0x7FFFFFFF;
+
+// A pack of version 1 (the only version whose names can be searched):
+//
+//   uint8 version (1), uint32 entry count N,
+//   N records {uint8 name length L, L narrow characters, uint32 entry size},
+//   the bytes of entry 0, entry 1, ... with nothing between them.
+//
+// Names must be non-empty, at most 255 bytes, and no name may begin another one: the game's
+// lookup takes the first entry whose stored name starts the searched name. No entry may be
+// larger than PACK_ENTRY_SIZE_MAX.
 Bytes WritePack(const std::vector<PackEntry>& entries);
+
+// ---- files --------------------------------------------------------------------------------
+
+// Writes bytes to a file, creating its folder. The bytes go to a file beside it first, renamed
+// over it once complete, so a failed run never leaves half a file. Throws std::runtime_error
+// when the file cannot be written.
+void WriteFile(const std::filesystem::path& path, const void* data, size_t size);
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
+void WriteFile(const std::filesystem::path& path, const std::string& text);
 
 // ---- sprite files -------------------------------------------------------------------------
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -50,29 +49,6 @@ void RunAll(std::vector<std::function<void()>>& jobs)
         t.join();
     if (failure)
         std::rethrow_exception(failure);
-}
-
-void WriteFile(const fs::path& path, const void* data, size_t size)
-{
-    fs::create_directories(path.parent_path());
-    const fs::path temp = path.string() + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!out)
-            throw std::runtime_error("cannot write " + temp.string());
-    }
-    fs::rename(temp, path);
-}
-
-void WriteFile(const fs::path& path, const Bytes& bytes)
-{
-    WriteFile(path, bytes.data(), bytes.size());
-}
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    WriteFile(path, text.data(), text.size());
 }
 
 // The media pack: entries the game loads by number in their places, the textures that the
