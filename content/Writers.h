@@ -86,7 +86,7 @@ struct SpritePoint
 
 struct Sprite
 {
-    std::vector<int> parts;  // drawn in this order
+    std::vector<int> parts;          // drawn in this order
     int x = 0, y = 0, w = 0, h = 0;  // the stored rectangle
     std::vector<SpritePoint> points;
 };
@@ -94,7 +94,7 @@ struct Sprite
 struct SpriteFrame
 {
     int sprite = 0;
-    int duration = 1;  // hundredths of a second
+    int duration = 1;    // hundredths of a second
     int dx = 0, dy = 0;  // movement (the game never applies it)
     int extra = 0;
 };
@@ -168,7 +168,7 @@ int FieldWidth(uint16_t mask1, uint16_t mask2, uint16_t group);
 struct GlyphBox
 {
     int x = 0, y = 0, w = 0, h = 0;  // on the font texture
-    int dy = 0;  // top of the glyph relative to the baseline (negative: above it)
+    int dy = 0;                      // top of the glyph relative to the baseline (negative: above it)
 };
 
 // Glyph i is alphabet character i of the string table.

@@ -31,14 +31,10 @@ void RunAll(std::vector<std::function<void()>>& jobs)
     std::vector<std::thread> workers;
     for (unsigned i = 0; i < std::min<size_t>(cores, jobs.size()); ++i)
         workers.emplace_back([&] {
-            for (size_t j = next++; j < jobs.size(); j = next++)
-            {
-                try
-                {
+            for (size_t j = next++; j < jobs.size(); j = next++) {
+                try {
                     jobs[j]();
-                }
-                catch (...)
-                {
+                } catch (...) {
                     std::lock_guard<std::mutex> lock(failureMutex);
                     if (!failure)
                         failure = std::current_exception();
@@ -58,17 +54,13 @@ struct MediaPack
     std::vector<PackEntry> numbered = std::vector<PackEntry>(49);
     std::vector<PackEntry> extras;
 
-    void Put(int entry, const std::string& name, Bytes data)
-    {
-        numbered.at(entry) = {name, std::move(data)};
-    }
+    void Put(int entry, const std::string& name, Bytes data) { numbered.at(entry) = {name, std::move(data)}; }
     // Textures of one sprite file, in its free places first.
     void PutTextures(std::vector<TextureFile>& textures, const std::vector<int>& slots)
     {
         size_t i = 0;
         for (int slot : slots)
-            if (i < textures.size())
-            {
+            if (i < textures.size()) {
                 Put(slot, textures[i].name, std::move(textures[i].data));
                 ++i;
             }
@@ -78,10 +70,8 @@ struct MediaPack
     std::vector<PackEntry> Entries()
     {
         std::vector<PackEntry> all;
-        for (size_t i = 0; i < numbered.size(); ++i)
-        {
-            if (numbered[i].name.empty())
-            {
+        for (size_t i = 0; i < numbered.size(); ++i) {
+            if (numbered[i].name.empty()) {
                 // A place no sprite file needed: a real, tiny picture under a name of its own.
                 Canvas spare(1, 1);
                 numbered[i] = {"spare-" + std::to_string(i) + ".png", EncodePng(spare)};
@@ -98,14 +88,12 @@ struct MediaPack
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
+    if (argc != 2) {
         std::fprintf(stderr, "usage: %s <game folder>\n", argv[0]);
         return 2;
     }
     const fs::path game = fs::absolute(argv[1]);
-    try
-    {
+    try {
         const std::u32string alphabet = Alphabet();
         BuiltFont fonts[3];
         SheetResult interfaceSheet, particleSheet, boardSheet, mapSheet, back1, back2, back3, back4;
@@ -160,8 +148,7 @@ int main(int argc, char** argv)
         media.Put(14, "font2.png", std::move(fonts[2].texture));
         media.Put(18, "board.spr", std::move(boardSheet.spriteFile));
         media.Put(20, "map.spr", std::move(mapSheet.spriteFile));
-        for (int i = 0; i < 15; ++i)
-        {
+        for (int i = 0; i < 15; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "chapter%02d.jpg", i + 1);
             media.Put(21 + i, name, std::move(chapters[i]));
@@ -193,9 +180,7 @@ int main(int argc, char** argv)
         WriteFile(game / "about.html", AboutPage());
         // The page is named relative to the game's folder, so that the folder can be moved or installed.
         WriteFile(game / "play.url", "[InternetShortcut]\r\nURL=about.html\r\n");
-    }
-    catch (const std::exception& e)
-    {
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "content: %s\n", e.what());
         ReleaseFonts();
         return 1;

@@ -320,8 +320,8 @@ int LeastUsedKind(const Board& board, int colours, Random& random)
 double Difficulty(const Puzzle& p)
 {
     const double luck = -std::log10(std::max(p.randomWinRate, 1.0 / (4.0 * kPlayouts)));
-    const double work = p.tiles / 8.0 + 3.0 * (p.colours - 3) + 0.6 * p.locks + 0.3 * p.lockedStones +
-                        0.3 * p.stones + 0.3 * static_cast<double>(p.solution.size()) + 6.0 * luck;
+    const double work = p.tiles / 8.0 + 3.0 * (p.colours - 3) + 0.6 * p.locks + 0.3 * p.lockedStones + 0.3 * p.stones +
+                        0.3 * static_cast<double>(p.solution.size()) + 6.0 * luck;
     // A layout that any order of clicks wins asks for no thought however large it is: it counts
     // for less, and only layouts nearly that forgiving are touched.
     return work * (1.0 - 0.3 * std::pow(p.randomWinRate, 4));
@@ -357,9 +357,10 @@ bool BuildPuzzle(const Recipe& recipe, uint64_t seed, Puzzle& out)
         const bool wholeGroup = lock && random.Chance(0.35);
         std::optional<Step> step;
         for (int attempt = 0; attempt < 400 && !step; ++attempt) {
-            const int kind = random.Chance(0.6) ? LeastUsedKind(board, recipe.colours, random) : random.Below(recipe.colours);
-            std::optional<Step> tried =
-                wholeGroup ? TryLockGroup(board, random) : TryInsert(board, kind, lock && !wholeGroup, random);
+            const int kind = random.Chance(0.6) ? LeastUsedKind(board, recipe.colours, random)
+                                                : random.Below(recipe.colours);
+            std::optional<Step> tried = wholeGroup ? TryLockGroup(board, random)
+                                                   : TryInsert(board, kind, lock && !wholeGroup, random);
             if (tried && recipe.mirrored)
                 tried = Mirrored(*tried, board);
             else if (tried && !Undoes(*tried, board))
@@ -442,7 +443,8 @@ std::vector<Puzzle> MakePuzzles()
         // The middle one by difficulty: neither the luckiest nor the meanest of its recipe. A
         // mirrored layout forgives random clicks more than a scattered one: of twice as many,
         // the one that forgives them least.
-        std::sort(found.begin(), found.end(), [](const Puzzle& a, const Puzzle& b) { return a.difficulty < b.difficulty; });
+        std::sort(found.begin(), found.end(),
+                  [](const Puzzle& a, const Puzzle& b) { return a.difficulty < b.difficulty; });
         if (RecipeFor(index).mirrored)
             puzzles.push_back(*std::min_element(found.begin(), found.end(), [](const Puzzle& a, const Puzzle& b) {
                 return a.randomWinRate < b.randomWinRate;

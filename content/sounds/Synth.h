@@ -154,8 +154,8 @@ void Saturate(Track& track, double drive);
 // lengths left and right). `wet` mixes the room in; looped runs the room around the circle.
 struct RoomSettings
 {
-    double size = 0.8;      // comb feedback, 0.7 .. 0.9
-    double damping = 0.4;   // high-frequency loss in the combs
+    double size = 0.8;     // comb feedback, 0.7 .. 0.9
+    double damping = 0.4;  // high-frequency loss in the combs
     double wet = 0.3;
     double width = 1.0;
 };
