@@ -6,29 +6,18 @@
 #include <optional>
 #include <set>
 
+#include "content/Random.h"
 #include "content/puzzles/Solver.h"
 
 namespace content::puzzles {
 
 namespace {
 
-class Random
+// The puzzles' own stream of the builders' random numbers.
+class Random : public content::Random
 {
 public:
-    explicit Random(uint64_t seed) : m_state(seed * 0x9E3779B97F4A7C15ull + 0xD1B54A32D192ED03ull) {}
-    uint64_t Next()
-    {
-        uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
-    int Between(int lo, int hi) { return lo + Below(hi - lo + 1); }
-    bool Chance(double p) { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0) < p; }
-
-private:
-    uint64_t m_state;
+    explicit Random(uint64_t seed) : content::Random(seed, 0xD1B54A32D192ED03ull) {}
 };
 
 // Solver effort allowed per layout; the constructed layouts are solved far below it.
