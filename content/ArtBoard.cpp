@@ -16,8 +16,8 @@ using namespace look;
 
 namespace {
 
-constexpr int kFrame = 15;  // board frame thickness, up to the preview strip 15 px away
-constexpr int kRail = 12;   // the brass of the frame; the rest is its shadow, outward
+constexpr int kFrame = 15;     // board frame thickness, up to the preview strip 15 px away
+constexpr int kRail = 12;      // the brass of the frame; the rest is its shadow, outward
 constexpr int kStripEnd = 12;  // the preview strip's end caps
 
 // ---- grid and frame -----------------------------------------------------------------------
@@ -26,8 +26,7 @@ Canvas Cell(int look)
 {
     Canvas c(32, 32);
     cairo_t* cr = c.cr();
-    if (look == 0)
-    {
+    if (look == 0) {
         // Slate, see-through enough for the scene behind the board to glow through.
         cairo_rectangle(cr, 0, 0, 32, 32);
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 32, 32);
@@ -49,11 +48,10 @@ Canvas Cell(int look)
         cairo_stroke(cr);
         SoftDot(cr, 16, 16, 15, Colour::Hex(0x4048a0, 0.10));
         // Each cell sits a little below the tray's surface.
-        InsetShadow(cr, [&](double dx, double dy) { cairo_rectangle(cr, 1 + dx, 1 + dy, 30, 30); }, 2, 3,
-                    Colour::Hex(0x02030e, 0.45));
-    }
-    else if (look == 1)
-    {
+        InsetShadow(
+            cr, [&](double dx, double dy) { cairo_rectangle(cr, 1 + dx, 1 + dy, 30, 30); }, 2, 3,
+            Colour::Hex(0x02030e, 0.45));
+    } else if (look == 1) {
         // An empty cell the row bonus has passed: warm light settles in it.
         RoundedRect(cr, 1, 1, 30, 30, 5);
         cairo_pattern_t* p = cairo_pattern_create_radial(16, 16, 2, 16, 16, 22);
@@ -64,9 +62,7 @@ Canvas Cell(int look)
         cairo_fill(cr);
         cairo_pattern_destroy(p);
         Twinkle(cr, 16, 16, 9, Colour::Hex(0xffffff, 0.8));
-    }
-    else
-    {
+    } else {
         // The light wave: a soft white square.
         RoundedRect(cr, 0, 0, 32, 32, 6);
         cairo_pattern_t* p = cairo_pattern_create_radial(16, 16, 4, 16, 16, 24);
@@ -104,13 +100,10 @@ Canvas RailEdge(bool horizontal, bool outwardLow)
     // An engraved groove along the rail and a rivet per cell.
     cairo_set_line_width(cr, 1);
     const double g = outwardLow ? kRail * 0.68 : kRail * 0.32;
-    if (horizontal)
-    {
+    if (horizontal) {
         cairo_move_to(cr, 0, g + 0.5);
         cairo_line_to(cr, 32, g + 0.5);
-    }
-    else
-    {
+    } else {
         cairo_move_to(cr, g + 0.5, 0);
         cairo_line_to(cr, g + 0.5, 32);
     }
@@ -142,8 +135,7 @@ Canvas FramePiece(const Canvas& rail, int w, int h, int x, int y)
     c.Flush();
     const double reach = kFrame - kRail + 0.5;
     for (int py = 0; py < h; ++py)
-        for (int px = 0; px < w; ++px)
-        {
+        for (int px = 0; px < w; ++px) {
             const double dx = std::max({0.0, x - (px + 0.5), (px + 0.5) - (x + rail.Width())});
             const double dy = std::max({0.0, y - (py + 0.5), (py + 0.5) - (y + rail.Height())});
             const double d = std::hypot(dx, dy);
@@ -189,8 +181,7 @@ Canvas StripPiece(int piece)
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    if (piece == 1)
-    {
+    if (piece == 1) {
         // A recess for one coming tile.
         RoundedRect(cr, 2, 3, 28, 26, 5);
         SetColour(cr, Colour::Hex(0x0e0f28, 0.92));
@@ -199,9 +190,7 @@ Canvas StripPiece(int piece)
         SetColour(cr, Colour::Hex(0x000000, 0.5));
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
-    }
-    else
-    {
+    } else {
         // End caps with a rivet.
         cairo_rectangle(cr, piece == 0 ? 0 : w - 3, 0, 3, 32);
         SetColour(cr, Colour::Hex(0x2a1a08, 0.6));
@@ -232,8 +221,7 @@ Canvas LightSpot()
     Canvas c(128, 128);
     cairo_t* cr = c.cr();
     cairo_pattern_t* p = cairo_pattern_create_radial(64, 64, 0, 64, 64, 64);
-    for (int i = 0; i <= 10; ++i)
-    {
+    for (int i = 0; i <= 10; ++i) {
         const double t = i / 10.0;
         AddStop(p, t, Colour::Hex(0xffffff, std::pow(1 - t, 1.6)));
     }
@@ -325,8 +313,7 @@ void PanelCloth(cairo_t* cr, double w, double h, uint32_t seed)
     cairo_pattern_destroy(p);
     cairo_set_line_width(cr, 1);
     SetColour(cr, Colour::Hex(0x6a60b0, 0.07));
-    for (double d = -h; d < w + h; d += 18)
-    {
+    for (double d = -h; d < w + h; d += 18) {
         cairo_move_to(cr, d, 0);
         cairo_line_to(cr, d + h, h);
         cairo_move_to(cr, d, h);
@@ -334,8 +321,7 @@ void PanelCloth(cairo_t* cr, double w, double h, uint32_t seed)
     }
     cairo_stroke(cr);
     Rng rng(seed);
-    for (int i = 0; i < 60; ++i)
-    {
+    for (int i = 0; i < 60; ++i) {
         SetColour(cr, Colour::Hex(0xa090ff, 0.05 + 0.05 * rng.Unit()));
         CirclePath(cr, rng.Unit() * w, rng.Unit() * h, 0.8 + rng.Unit());
         cairo_fill(cr);
@@ -384,8 +370,7 @@ Canvas LeftPanel()
     BrassFill(cr, 0, 186, 0, 194);
     // The combo tube: a glass well with brass caps and ticks.
     RecessedSlot(cr, 3, 238, 51, 206, 10, Colour::Hex(0x040414, 0.95), Colour::Hex(0x0a0a22, 0.95), 3);
-    for (int i = 1; i < 10; ++i)
-    {
+    for (int i = 1; i < 10; ++i) {
         const double y = 436 - i * 19.0;
         cairo_move_to(cr, 54, y);
         cairo_line_to(cr, i % 5 == 0 ? 66 : 61, y);
@@ -466,8 +451,7 @@ Canvas Pendulum(const Colour& gem)
     Canvas c(20, 76);
     cairo_t* cr = c.cr();
     cairo_set_line_width(cr, 1.4);
-    for (double y = 2; y < 52; y += 5)
-    {
+    for (double y = 2; y < 52; y += 5) {
         cairo_save(cr);
         cairo_translate(cr, 10, y);
         cairo_scale(cr, 0.7, 1.3);
@@ -520,8 +504,7 @@ Canvas GoalLantern()
     SetColour(cr, Colour::Hex(0xffffff, 0.22));
     cairo_fill(cr);
     // Posts.
-    for (double x : {3.0, 53.0})
-    {
+    for (double x : {3.0, 53.0}) {
         cairo_rectangle(cr, x, 22, 2.5, 58);
         BrassFill(cr, x, 0, x + 2.5, 0);
     }
@@ -560,8 +543,7 @@ Canvas ClockDial(bool running)
     cairo_set_source(cr, face);
     cairo_fill(cr);
     cairo_pattern_destroy(face);
-    for (int i = 0; i < 12; ++i)
-    {
+    for (int i = 0; i < 12; ++i) {
         const double a = i * M_PI / 6;
         const double r0 = i % 3 == 0 ? 44 : 46.5;
         cairo_move_to(cr, C + r0 * std::cos(a), C + r0 * std::sin(a));
@@ -570,17 +552,13 @@ Canvas ClockDial(bool running)
     cairo_set_line_width(cr, 2);
     SetColour(cr, kBrassDark);
     cairo_stroke(cr);
-    if (!running)
-    {
+    if (!running) {
         // No clock runs: the moon rests in the dial.
         Crescent(cr, C - 3, C + 2, 24, Colour::Hex(0xf0e2b0));
         StarField(cr, C - 30, C - 30, 60, 60, 10, 21, 1);
         Twinkle(cr, C + 18, C - 16, 7, Colour::Hex(0xffffff));
-    }
-    else
-    {
-        for (int i = 0; i < 60; ++i)
-        {
+    } else {
+        for (int i = 0; i < 60; ++i) {
             const double a = i * M_PI / 30;
             CirclePath(cr, C + 38 * std::cos(a), C + 38 * std::sin(a), i % 5 == 0 ? 1.4 : 0.6);
         }
@@ -631,8 +609,7 @@ Canvas GaugeFill()
     SetColour(cr, Colour::Hex(0x600000, 0.25));
     cairo_fill(cr);
     Rng rng(3);
-    for (int i = 0; i < 18; ++i)
-    {
+    for (int i = 0; i < 18; ++i) {
         CirclePath(cr, rng.Range(10, 36), rng.Range(6, 184), rng.Range(1.2, 3));
         SetColour(cr, Colour::Hex(0xffffff, 0.35));
         cairo_set_line_width(cr, 1);
@@ -650,14 +627,11 @@ Canvas GaugeGlow(int piece)
     AddStop(across, 0, Colour::Hex(0xffc060, 0));
     AddStop(across, 0.5, Colour::Hex(0xffd890, 0.65));
     AddStop(across, 1, Colour::Hex(0xffc060, 0));
-    if (piece == 2)
-    {
+    if (piece == 2) {
         cairo_rectangle(cr, 0, 0, 57, h);
         cairo_set_source(cr, across);
         cairo_fill(cr);
-    }
-    else
-    {
+    } else {
         SoftDot(cr, 28.5, h / 2.0, piece == 1 ? 26 : 22, Colour::Hex(0xffe0a0, 0.9));
         if (piece == 1)
             Twinkle(cr, 28.5, h / 2.0, 14, Colour::Hex(0xffffff, 0.9));
@@ -698,20 +672,16 @@ Canvas WheelRing()
     cairo_fill(cr);
     cairo_pattern_destroy(p);
     // Notches and runes that show the turning.
-    for (int i = 0; i < 16; ++i)
-    {
+    for (int i = 0; i < 16; ++i) {
         const double a = i * M_PI / 8;
         cairo_save(cr);
         cairo_translate(cr, C, C);
         cairo_rotate(cr, a);
-        if (i % 2 == 0)
-        {
+        if (i % 2 == 0) {
             cairo_rectangle(cr, 46, -2.5, 7, 5);
             SetColour(cr, Colour::Hex(0x3a2608));
             cairo_fill(cr);
-        }
-        else
-        {
+        } else {
             StarPath(cr, 45, 0, 4, 3.5, 1.4);
             SetColour(cr, Colour::Hex(0x5a3a10));
             cairo_fill(cr);
@@ -731,8 +701,7 @@ Canvas Gear()
     cairo_t* cr = c.cr();
     const double C = 18;
     cairo_new_path(cr);
-    for (int i = 0; i < 24; ++i)
-    {
+    for (int i = 0; i < 24; ++i) {
         const double a = i * M_PI / 12;
         const double r = (i % 2 == 0) ? 17 : 13;
         const double a0 = a - M_PI / 26, a1 = a + M_PI / 26;
@@ -799,15 +768,13 @@ Canvas OrbCore(bool tinted)
     Canvas c(tinted ? 30 : 14, tinted ? 30 : 14);
     cairo_t* cr = c.cr();
     const double C = c.Width() / 2.0;
-    if (tinted)
-    {
+    if (tinted) {
         CirclePath(cr, C, C, 11);
         cairo_set_line_width(cr, 3);
         SetColour(cr, Colour::Hex(0xffffff, 0.8));
         cairo_stroke(cr);
         SoftDot(cr, C, C, 15, Colour::Hex(0xffffff, 0.6));
-    }
-    else
+    } else
         SoftDot(cr, C, C, 7, Colour::Hex(0xffffff), 0.3);
     return c;
 }
@@ -816,8 +783,7 @@ Canvas OrbHalo(int frame)
 {
     Canvas c(40, 40);
     cairo_t* cr = c.cr();
-    for (int k = 0; k < 4; ++k)
-    {
+    for (int k = 0; k < 4; ++k) {
         const double a = frame * M_PI / 12 + k * M_PI / 2;
         Twinkle(cr, 20 + 12 * std::cos(a), 20 + 12 * std::sin(a), 5, Colour::Hex(0xfff0c0, 0.9));
     }
@@ -835,14 +801,12 @@ Canvas BoltSegment(int frame)
     for (int i = 1; i < 6; ++i)
         pts.emplace_back(15 + rng.Range(-9, 9), i * 8.0);
     pts.emplace_back(15, 48);
-    for (int pass = 0; pass < 3; ++pass)
-    {
+    for (int pass = 0; pass < 3; ++pass) {
         cairo_move_to(cr, pts[0].first, pts[0].second);
         for (size_t i = 1; i < pts.size(); ++i)
             cairo_line_to(cr, pts[i].first, pts[i].second);
         const double widths[3] = {9, 4.5, 1.8};
-        const Colour colours[3] = {Colour::Hex(0x4080ff, 0.35), Colour::Hex(0x9ad0ff, 0.85),
-                                   Colour::Hex(0xffffff)};
+        const Colour colours[3] = {Colour::Hex(0x4080ff, 0.35), Colour::Hex(0x9ad0ff, 0.85), Colour::Hex(0xffffff)};
         cairo_set_line_width(cr, widths[pass]);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -918,19 +882,18 @@ SheetResult BuildBoardSheet()
     s.Animation(4, {s.Frame(atlas, GaugeFill(), 0, 0), s.Frame(atlas, GaugeGlow(1), 0, 14),
                     s.Frame(atlas, GaugeGlow(2), 0, 0), s.Frame(atlas, GaugeGlow(3), 0, 10)});
     // 6: the board frame, one piece per cell.
-    s.Animation(6, {s.Frame(atlas, FrameEdge(false, true), kFrame, 0), s.Frame(atlas, FrameEdge(false, false), 0, 0),
-                    s.Frame(atlas, FrameEdge(true, true), 0, kFrame), s.Frame(atlas, FrameEdge(true, false), 0, 0),
-                    s.Frame(atlas, FrameCorner(true, true), kFrame, kFrame),
-                    s.Frame(atlas, FrameCorner(false, true), 0, kFrame),
-                    s.Frame(atlas, FrameCorner(true, false), kFrame, 0), s.Frame(atlas, FrameCorner(false, false), 0, 0)});
+    s.Animation(6,
+                {s.Frame(atlas, FrameEdge(false, true), kFrame, 0), s.Frame(atlas, FrameEdge(false, false), 0, 0),
+                 s.Frame(atlas, FrameEdge(true, true), 0, kFrame), s.Frame(atlas, FrameEdge(true, false), 0, 0),
+                 s.Frame(atlas, FrameCorner(true, true), kFrame, kFrame),
+                 s.Frame(atlas, FrameCorner(false, true), 0, kFrame),
+                 s.Frame(atlas, FrameCorner(true, false), kFrame, 0), s.Frame(atlas, FrameCorner(false, false), 0, 0)});
     // 7: the cells.
     s.Animation(7, {s.Frame(atlas, Cell(0), 0, 0), s.Frame(atlas, Cell(1), 0, 0), s.Frame(atlas, Cell(2), 0, 0)});
     // 8 to 13: the tiles, all on one texture; frame = 2 x look + lit.
-    for (int kind = 0; kind < 6; ++kind)
-    {
+    for (int kind = 0; kind < 6; ++kind) {
         std::vector<int> frames;
-        for (int f = 0; f < 8; ++f)
-        {
+        for (int f = 0; f < 8; ++f) {
             Canvas tile(32, 32);
             TileArt(tile.cr(), 0, 0, 32, kind, (f & 2) != 0, (f & 4) != 0, (f & 1) != 0);
             frames.push_back(s.Frame(tiles, std::move(tile), 0, 0));
@@ -957,8 +920,7 @@ SheetResult BuildBoardSheet()
     // 18: the power slots and their lock; 19: the large centre images.
     {
         std::vector<int> slots, centres;
-        for (int p = 0; p < 5; ++p)
-        {
+        for (int p = 0; p < 5; ++p) {
             slots.push_back(s.Centred(atlas, SlotIcon(p)));
             centres.push_back(s.Centred(atlas, CentreImage(p)));
         }

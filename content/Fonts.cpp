@@ -67,13 +67,12 @@ BuiltFont BuildFont(int font, const std::u32string& alphabet)
     cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
     std::vector<GlyphMetrics> metrics;
     double ascent = 0, descent = 0;
-    for (char32_t c : alphabet)
-    {
+    for (char32_t c : alphabet) {
         const std::string utf8 = ToUtf8(std::u32string(1, c));
         cairo_glyph_t* glyphs = nullptr;
         int count = 0;
-        if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.c_str(), static_cast<int>(utf8.size()), &glyphs,
-                                             &count, nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS ||
+        if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.c_str(), static_cast<int>(utf8.size()), &glyphs, &count,
+                                             nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS ||
             count != 1)
             throw std::runtime_error("no glyph for a character of the alphabet");
         GlyphMetrics m;
@@ -96,16 +95,14 @@ BuiltFont BuildFont(int font, const std::u32string& alphabet)
     const int atlas = sheet.Atlas("font.png", 1);
     BuiltFont out;
     out.lineHeight = lineHeight;
-    for (const GlyphMetrics& m : metrics)
-    {
+    for (const GlyphMetrics& m : metrics) {
         const int advance = static_cast<int>(std::lround(m.advance));
         int left = std::min(0, static_cast<int>(std::floor(m.ink.x_bearing)) - edge);
         const int inkRight = static_cast<int>(std::ceil(m.ink.x_bearing + m.ink.width)) + edge;
         int right = std::max(advance, inkRight);
         left -= style.padLeft;
         right += style.padRight;
-        if (style.trim)
-        {
+        if (style.trim) {
             // The advance and one column, the outline's left edge included; wider only where
             // the ink itself reaches further.
             left = std::min(-edge, static_cast<int>(std::floor(m.ink.x_bearing)) - edge);
@@ -116,8 +113,7 @@ BuiltFont BuildFont(int font, const std::u32string& alphabet)
         cairo_t* g = cell.cr();
         SetStyle(g, style);
         cairo_glyph_t glyph{m.index, static_cast<double>(-left), static_cast<double>(-top)};
-        if (style.shadowAlpha > 0)
-        {
+        if (style.shadowAlpha > 0) {
             // The shadow, drawn apart and blurred when soft; black stays black under any tint.
             Canvas shade(width, lineHeight);
             cairo_t* sg = shade.cr();
@@ -127,15 +123,13 @@ BuiltFont BuildFont(int font, const std::u32string& alphabet)
             shadow.y += style.shadowY;
             cairo_glyph_path(sg, &shadow, 1);
             cairo_set_source_rgba(sg, 0.03, 0.02, 0.06, style.shadowAlpha);
-            if (style.outline > 0)
-            {
+            if (style.outline > 0) {
                 cairo_set_line_width(sg, 2 * style.outline);
                 cairo_set_line_join(sg, CAIRO_LINE_JOIN_ROUND);
                 cairo_stroke_preserve(sg);
             }
             cairo_fill(sg);
-            if (style.shadowBlur > 0)
-            {
+            if (style.shadowBlur > 0) {
                 // Soft, but without a faint haze reaching the cell's edges.
                 Blur(shade, style.shadowBlur);
                 shade.Flush();
@@ -147,8 +141,7 @@ BuiltFont BuildFont(int font, const std::u32string& alphabet)
             }
             cell.Paint(shade, 0, 0);
         }
-        if (style.outline > 0)
-        {
+        if (style.outline > 0) {
             cairo_glyph_path(g, &glyph, 1);
             cairo_set_source_rgba(g, 0.05, 0.03, 0.08, 0.92);
             cairo_set_line_width(g, 2 * style.outline);
@@ -156,8 +149,7 @@ BuiltFont BuildFont(int font, const std::u32string& alphabet)
             cairo_stroke(g);
         }
         cairo_glyph_path(g, &glyph, 1);
-        if (style.gradient)
-        {
+        if (style.gradient) {
             cairo_pattern_t* p = cairo_pattern_create_linear(0, -top - ascent, 0, -top + descent);
             cairo_pattern_add_color_stop_rgb(p, 0.0, 1.0, 1.0, 1.0);
             cairo_pattern_add_color_stop_rgb(p, 0.55, 0.93, 0.93, 0.93);
@@ -165,9 +157,7 @@ BuiltFont BuildFont(int font, const std::u32string& alphabet)
             cairo_set_source(g, p);
             cairo_fill(g);
             cairo_pattern_destroy(p);
-        }
-        else
-        {
+        } else {
             cairo_set_source_rgb(g, 1, 1, 1);
             cairo_fill(g);
         }
@@ -179,8 +169,7 @@ BuiltFont BuildFont(int font, const std::u32string& alphabet)
         out.glyphs.push_back(box);
     }
     SpriteSheet::Output packed = sheet.Finish();
-    for (size_t i = 0; i < out.glyphs.size(); ++i)
-    {
+    for (size_t i = 0; i < out.glyphs.size(); ++i) {
         out.glyphs[i].x = packed.file.images[i].x;
         out.glyphs[i].y = packed.file.images[i].y;
     }

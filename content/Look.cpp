@@ -15,14 +15,19 @@ struct TileTones
 
 TileTones Tones(int kind)
 {
-    switch (kind)
-    {
-    case 0: return {Colour::Hex(0xff9e6e), Colour::Hex(0xe2401c), Colour::Hex(0x6e1206), Colour::Hex(0xffe2cc)};
-    case 1: return {Colour::Hex(0xc4f59a), Colour::Hex(0x5cb246), Colour::Hex(0x1c4f1b), Colour::Hex(0xeeffdc)};
-    case 2: return {Colour::Hex(0xfff8a8), Colour::Hex(0xf0cc22), Colour::Hex(0x7a5a05), Colour::Hex(0xfffbe0)};
-    case 3: return {Colour::Hex(0xb4e0ff), Colour::Hex(0x3c8ce2), Colour::Hex(0x0f3170), Colour::Hex(0xe4f4ff)};
-    case 4: return {Colour::Hex(0xffd0f6), Colour::Hex(0xd46ac6), Colour::Hex(0x5e1656), Colour::Hex(0xfff0fb)};
-    default: return {Colour::Hex(0xd4d4d8), Colour::Hex(0x8c8c94), Colour::Hex(0x34343c), Colour::Hex(0xbdbdc4)};
+    switch (kind) {
+    case 0:
+        return {Colour::Hex(0xff9e6e), Colour::Hex(0xe2401c), Colour::Hex(0x6e1206), Colour::Hex(0xffe2cc)};
+    case 1:
+        return {Colour::Hex(0xc4f59a), Colour::Hex(0x5cb246), Colour::Hex(0x1c4f1b), Colour::Hex(0xeeffdc)};
+    case 2:
+        return {Colour::Hex(0xfff8a8), Colour::Hex(0xf0cc22), Colour::Hex(0x7a5a05), Colour::Hex(0xfffbe0)};
+    case 3:
+        return {Colour::Hex(0xb4e0ff), Colour::Hex(0x3c8ce2), Colour::Hex(0x0f3170), Colour::Hex(0xe4f4ff)};
+    case 4:
+        return {Colour::Hex(0xffd0f6), Colour::Hex(0xd46ac6), Colour::Hex(0x5e1656), Colour::Hex(0xfff0fb)};
+    default:
+        return {Colour::Hex(0xd4d4d8), Colour::Hex(0x8c8c94), Colour::Hex(0x34343c), Colour::Hex(0xbdbdc4)};
     }
 }
 
@@ -120,8 +125,7 @@ void InsetShadow(cairo_t* cr, const std::function<void(double dx, double dy)>& p
     cairo_clip(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     const double steps[2] = {0.45, 1.0}, alphas[2] = {1.0, 0.55};
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         cairo_rectangle(cr, x0 - 8, y0 - 8, x1 - x0 + 16, y1 - y0 + 16);
         path(dx * steps[i], dy * steps[i]);
         SetColour(cr, c.WithAlpha(c.a * alphas[i]));
@@ -166,11 +170,9 @@ Canvas Lantern(int w, int h, double lit, double flicker, bool withChain)
     const double u = w / 40.0;  // the drawing is laid out on a 40-unit width
     const double chain = withChain ? h * 0.22 : h * 0.04;
     // Chain links.
-    if (withChain)
-    {
+    if (withChain) {
         cairo_set_line_width(cr, 1.2 * u);
-        for (double y = 1; y < chain - 2 * u; y += 4 * u)
-        {
+        for (double y = 1; y < chain - 2 * u; y += 4 * u) {
             cairo_save(cr);
             cairo_translate(cr, cx, y + 2 * u);
             cairo_scale(cr, 1.0, 1.6);
@@ -196,8 +198,7 @@ Canvas Lantern(int w, int h, double lit, double flicker, bool withChain)
     cairo_fill(cr);
     cairo_pattern_destroy(glass);
     // Flame.
-    if (lit > 0.05)
-    {
+    if (lit > 0.05) {
         const double fy = (bodyTop + bodyBottom) / 2 + 3 * u;
         const double fh = (6 + 1.5 * flicker) * u * (0.6 + 0.4 * lit);
         cairo_move_to(cr, cx, fy - fh);
@@ -213,8 +214,7 @@ Canvas Lantern(int w, int h, double lit, double flicker, bool withChain)
     }
     // Frame bars over the glass.
     cairo_set_line_width(cr, 1.6 * u);
-    for (double dx : {-halfW + 0.8 * u, -halfW / 3, halfW / 3, halfW - 0.8 * u})
-    {
+    for (double dx : {-halfW + 0.8 * u, -halfW / 3, halfW / 3, halfW - 0.8 * u}) {
         cairo_move_to(cr, cx + dx, bodyTop);
         cairo_line_to(cr, cx + dx, bodyBottom);
     }
@@ -268,15 +268,13 @@ void Crescent(cairo_t* cr, double cx, double cy, double r, const Colour& c)
 void Twinkle(cairo_t* cr, double cx, double cy, double r, const Colour& c)
 {
     cairo_save(cr);
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         const double len = i == 0 ? r : r * 0.55;
         const double a = i == 0 ? 0 : M_PI / 4;
-        for (int k = 0; k < 4; ++k)
-        {
+        for (int k = 0; k < 4; ++k) {
             const double ang = a + k * M_PI / 2;
-            cairo_pattern_t* p =
-                cairo_pattern_create_linear(cx, cy, cx + len * std::cos(ang), cy + len * std::sin(ang));
+            cairo_pattern_t* p = cairo_pattern_create_linear(cx, cy, cx + len * std::cos(ang),
+                                                             cy + len * std::sin(ang));
             AddStop(p, 0, c);
             AddStop(p, 1, c.WithAlpha(0));
             cairo_set_source(cr, p);
@@ -296,8 +294,7 @@ void Twinkle(cairo_t* cr, double cx, double cy, double r, const Colour& c)
 void StarField(cairo_t* cr, double x, double y, double w, double h, int count, uint64_t seed, double brightness)
 {
     Rng rng(seed);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const double sx = x + rng.Unit() * w;
         const double t = rng.Unit();
         const double sy = y + t * t * h;
@@ -306,8 +303,7 @@ void StarField(cairo_t* cr, double x, double y, double w, double h, int count, u
         const Colour c = Colour::Hex(rng.Unit() < 0.3 ? 0xffe9c4 : 0xdfe6ff, alpha);
         if (size > 0.97)
             Twinkle(cr, sx, sy, 3 + 4 * rng.Unit(), c);
-        else
-        {
+        else {
             SetColour(cr, c);
             CirclePath(cr, sx, sy, 0.45 + 0.9 * size * size);
             cairo_fill(cr);
@@ -330,13 +326,12 @@ void DuskSky(cairo_t* cr, double w, double h, double horizonY, double warmth)
     cairo_pattern_destroy(p);
 }
 
-void HillBand(cairo_t* cr, double w, double h, double baseY, double amplitude, const Colour& top,
-              const Colour& bottom, uint64_t seed, double roughness, const Colour& rim)
+void HillBand(cairo_t* cr, double w, double h, double baseY, double amplitude, const Colour& top, const Colour& bottom,
+              uint64_t seed, double roughness, const Colour& rim)
 {
     const uint32_t s = static_cast<uint32_t>(seed);
     auto ridge = [&] {
-        for (double x = -2; x <= w + 2; x += 2)
-        {
+        for (double x = -2; x <= w + 2; x += 2) {
             const double n = Fbm(x / (260.0 / roughness), 0.5, s, 4) - 0.5;
             const double m = ValueNoise(x / 90.0, 3.5, s + 5) - 0.5;
             cairo_line_to(cr, x, baseY + amplitude * 2 * n + amplitude * 0.25 * m * roughness);
@@ -382,26 +377,23 @@ void LightPool(cairo_t* cr, double cx, double cy, double rx, double ry, const Co
 void Heather(cairo_t* cr, double x0, double x1, double y0, double y1, int count, uint64_t seed, double light)
 {
     Rng rng(seed);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const double x = rng.Range(x0, x1), y = rng.Range(y0, y1);
         const double depth = (y - y0) / std::max(1.0, y1 - y0);
         const double size = (3 + 7 * depth) * rng.Range(0.7, 1.3);
         // Grass blades.
         cairo_set_line_width(cr, 0.8 + 0.6 * depth);
         SetColour(cr, kMoss.Mix(kNightDeep, 0.55 - 0.3 * depth * light).WithAlpha(0.9));
-        for (int b = 0; b < 4; ++b)
-        {
+        for (int b = 0; b < 4; ++b) {
             const double a = rng.Range(-0.6, 0.6);
             cairo_move_to(cr, x + b - 1.5, y);
             cairo_curve_to(cr, x + b - 1.5, y - size * 0.6, x + a * size, y - size, x + a * size * 1.3, y - size * 1.2);
         }
         cairo_stroke(cr);
         // Blossoms.
-        const Colour bloom = kHeather.Mix(Colour::Hex(0xd89ad0), rng.Unit() * 0.5 * light)
-                                 .Mix(kNightDeep, 0.45 - 0.35 * depth * light);
-        for (int k = 0; k < 5; ++k)
-        {
+        const Colour bloom =
+            kHeather.Mix(Colour::Hex(0xd89ad0), rng.Unit() * 0.5 * light).Mix(kNightDeep, 0.45 - 0.35 * depth * light);
+        for (int k = 0; k < 5; ++k) {
             SetColour(cr, bloom.WithAlpha(0.85));
             CirclePath(cr, x + rng.Range(-0.5, 0.5) * size, y - size * rng.Range(0.5, 1.1), 0.6 + size * 0.09);
             cairo_fill(cr);
@@ -415,27 +407,21 @@ void StandingStone(cairo_t* cr, double x, double baseY, double w, double h, doub
     Rng rng(seed);
     std::vector<std::pair<double, double>> pts;
     const int n = 14;
-    for (int i = 0; i <= n; ++i)
-    {
+    for (int i = 0; i <= n; ++i) {
         const double t = static_cast<double>(i) / n;
         // Up the left side, over the top, down the right side.
         double px, py;
-        if (t < 0.4)
-        {
+        if (t < 0.4) {
             const double k = t / 0.4;
             px = x - w / 2 + lean * h * k + rng.Range(-1, 1) * w * 0.04;
             py = baseY - h * k;
-        }
-        else if (t < 0.6)
-        {
+        } else if (t < 0.6) {
             const double k = (t - 0.4) / 0.2;
             // A weathered, peaked top rather than a rounded one.
             px = x - w / 2 + lean * h + w * k;
             const double peak = 0.35 + 0.3 * ((seed % 3) / 2.0);
             py = baseY - h - (k < peak ? k / peak : (1 - k) / (1 - peak)) * h * 0.14 + rng.Range(-1, 1) * h * 0.03;
-        }
-        else
-        {
+        } else {
             const double k = (t - 0.6) / 0.4;
             px = x + w / 2 + lean * h * (1 - k) + rng.Range(-1, 1) * w * 0.04;
             py = baseY - h * (1 - k);
@@ -457,8 +443,7 @@ void StandingStone(cairo_t* cr, double x, double baseY, double w, double h, doub
     SetColour(cr, Colour::Hex(0x0c0b14, 0.6));
     cairo_stroke(cr);
     // Lichen and cracks.
-    for (int i = 0; i < 8; ++i)
-    {
+    for (int i = 0; i < 8; ++i) {
         SetColour(cr, kMoss.Mix(Colour::Hex(0x9aa870), rng.Unit() * 0.4).WithAlpha(0.35));
         CirclePath(cr, x + rng.Range(-0.35, 0.35) * w + lean * h * 0.5, baseY - rng.Range(0.1, 0.8) * h,
                    rng.Range(1, 3) * w / 30);
@@ -466,12 +451,10 @@ void StandingStone(cairo_t* cr, double x, double baseY, double w, double h, doub
     }
     cairo_set_line_width(cr, 0.8);
     SetColour(cr, Colour::Hex(0x0a0a12, 0.5));
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         double cxk = x + rng.Range(-0.3, 0.3) * w + lean * h * 0.5, cyk = baseY - rng.Range(0.3, 0.9) * h;
         cairo_move_to(cr, cxk, cyk);
-        for (int k = 0; k < 3; ++k)
-        {
+        for (int k = 0; k < 3; ++k) {
             cxk += rng.Range(-0.1, 0.1) * w;
             cyk += rng.Range(0.04, 0.12) * h;
             cairo_line_to(cr, cxk, cyk);
@@ -495,8 +478,7 @@ void Branch(cairo_t* cr, Rng& rng, double x, double y, double angle, double leng
     cairo_curve_to(cr, mx, my, mx, my, x1, y1);
     cairo_stroke(cr);
     const int children = depth > 3 ? 2 : (rng.Unit() < 0.6 ? 3 : 2);
-    for (int i = 0; i < children; ++i)
-    {
+    for (int i = 0; i < children; ++i) {
         const double a = angle + spread * rng.Range(-0.7, 0.7) + (i - (children - 1) / 2.0) * 0.45 * spread;
         Branch(cr, rng, x1, y1, a, length * rng.Range(0.6, 0.78), std::max(0.6, width * 0.62), depth - 1, spread);
     }
@@ -520,8 +502,7 @@ void Tree(cairo_t* cr, double x, double baseY, double height, const Colour& c, u
                    x + trunkW * 1.6, baseY);
     cairo_close_path(cr);
     cairo_fill(cr);
-    Branch(cr, rng, x, baseY - height * 0.33, -M_PI / 2 + rng.Range(-0.1, 0.1), height * 0.3, trunkW * 0.7, 6,
-           spread);
+    Branch(cr, rng, x, baseY - height * 0.33, -M_PI / 2 + rng.Range(-0.1, 0.1), height * 0.3, trunkW * 0.7, 6, spread);
     cairo_restore(cr);
 }
 
@@ -546,8 +527,7 @@ void Owl(cairo_t* cr, double cx, double cy, double size, double eyes)
     cairo_fill(cr);
     cairo_pattern_destroy(body);
     // Ear tufts.
-    for (int side : {-1, 1})
-    {
+    for (int side : {-1, 1}) {
         cairo_move_to(cr, side * 14, -42);
         cairo_curve_to(cr, side * 24, -52, side * 30, -58, side * 34, -60);
         cairo_curve_to(cr, side * 32, -48, side * 32, -40, side * 28, -32);
@@ -564,8 +544,7 @@ void Owl(cairo_t* cr, double cx, double cy, double size, double eyes)
     cairo_set_line_width(cr, 1.6);
     SetColour(cr, Colour::Hex(0x5a3c26, 0.7));
     for (int row = 0; row < 3; ++row)
-        for (int k = -2; k <= 2; ++k)
-        {
+        for (int k = -2; k <= 2; ++k) {
             const double fx = k * 7 + (row % 2) * 3.5, fy = 14 + row * 7;
             if (std::abs(fx) > 18 - row * 2)
                 continue;
@@ -574,8 +553,7 @@ void Owl(cairo_t* cr, double cx, double cy, double size, double eyes)
             cairo_stroke(cr);
         }
     // Wings.
-    for (int side : {-1, 1})
-    {
+    for (int side : {-1, 1}) {
         cairo_move_to(cr, side * 30, -12);
         cairo_curve_to(cr, side * 44, 4, side * 40, 34, side * 22, 46);
         cairo_curve_to(cr, side * 30, 26, side * 30, 6, side * 30, -12);
@@ -583,8 +561,7 @@ void Owl(cairo_t* cr, double cx, double cy, double size, double eyes)
         cairo_fill(cr);
     }
     // Face disc.
-    for (int side : {-1, 1})
-    {
+    for (int side : {-1, 1}) {
         CirclePath(cr, side * 14, -20, 15);
         cairo_pattern_t* face = cairo_pattern_create_radial(side * 14, -20, 3, side * 14, -20, 15);
         AddStop(face, 0, Colour::Hex(0xf4e2c0));
@@ -594,11 +571,9 @@ void Owl(cairo_t* cr, double cx, double cy, double size, double eyes)
         cairo_pattern_destroy(face);
     }
     // Eyes.
-    for (int side : {-1, 1})
-    {
+    for (int side : {-1, 1}) {
         const double ex = side * 14, ey = -20;
-        if (eyes > 0.15)
-        {
+        if (eyes > 0.15) {
             cairo_save(cr);
             cairo_translate(cr, ex, ey);
             cairo_scale(cr, 1.0, std::max(0.15, eyes));
@@ -621,12 +596,10 @@ void Owl(cairo_t* cr, double cx, double cy, double size, double eyes)
         // Lids.
         cairo_set_line_width(cr, 2.2);
         SetColour(cr, Colour::Hex(0x3c2618));
-        if (eyes <= 0.15)
-        {
+        if (eyes <= 0.15) {
             cairo_move_to(cr, ex - 9, ey);
             cairo_curve_to(cr, ex - 4, ey + 4, ex + 4, ey + 4, ex + 9, ey);
-        }
-        else
+        } else
             cairo_arc(cr, ex, ey, 10, M_PI * 1.05, M_PI * 1.95);
         cairo_stroke(cr);
     }
@@ -640,8 +613,7 @@ void Owl(cairo_t* cr, double cx, double cy, double size, double eyes)
     // Feet.
     SetColour(cr, Colour::Hex(0xe0a040));
     for (int side : {-1, 1})
-        for (int k = -1; k <= 1; ++k)
-        {
+        for (int k = -1; k <= 1; ++k) {
             cairo_move_to(cr, side * 10 + k * 4, 44);
             cairo_line_to(cr, side * 10 + k * 4 - 1.5, 52);
             cairo_line_to(cr, side * 10 + k * 4 + 1.5, 52);
@@ -653,8 +625,8 @@ void Owl(cairo_t* cr, double cx, double cy, double size, double eyes)
 
 void Vignette(cairo_t* cr, double w, double h, const Colour& c, double strength)
 {
-    cairo_pattern_t* p =
-        cairo_pattern_create_radial(w / 2, h / 2, std::min(w, h) * 0.35, w / 2, h / 2, std::hypot(w, h) * 0.55);
+    cairo_pattern_t* p = cairo_pattern_create_radial(w / 2, h / 2, std::min(w, h) * 0.35, w / 2, h / 2,
+                                                     std::hypot(w, h) * 0.55);
     AddStop(p, 0, c.WithAlpha(0));
     AddStop(p, 1, c.WithAlpha(strength));
     cairo_set_source(cr, p);
@@ -667,9 +639,10 @@ void Vignette(cairo_t* cr, double w, double h, const Colour& c, double strength)
 
 void TileMarkPath(cairo_t* cr, int kind, double cx, double cy, double s)
 {
-    switch (kind)
-    {
-    case 0: HeartPath(cr, cx, cy + s * 0.04, s * 1.05); break;
+    switch (kind) {
+    case 0:
+        HeartPath(cr, cx, cy + s * 0.04, s * 1.05);
+        break;
     case 1:
         // A leaf, tip to the upper right, with its stem.
         cairo_new_sub_path(cr);
@@ -678,7 +651,9 @@ void TileMarkPath(cairo_t* cr, int kind, double cx, double cy, double s)
         cairo_curve_to(cr, cx + s * 0.55, cy + s * 0.05, cx + s * 0.20, cy + s * 0.55, cx - s * 0.42, cy + s * 0.42);
         cairo_close_path(cr);
         break;
-    case 2: StarPath(cr, cx, cy + s * 0.04, 5, s * 0.54, s * 0.23); break;
+    case 2:
+        StarPath(cr, cx, cy + s * 0.04, 5, s * 0.54, s * 0.23);
+        break;
     case 3:
         // A drop, point up.
         cairo_new_sub_path(cr);
@@ -689,8 +664,7 @@ void TileMarkPath(cairo_t* cr, int kind, double cx, double cy, double s)
         cairo_curve_to(cr, cx - s * 0.42, cy - s * 0.05, cx - s * 0.12, cy - s * 0.30, cx, cy - s * 0.55);
         cairo_close_path(cr);
         break;
-    case 4:
-    {
+    case 4: {
         // A crescent moon opening to the right.
         const double r = s * 0.50;
         cairo_new_sub_path(cr);
@@ -699,7 +673,8 @@ void TileMarkPath(cairo_t* cr, int kind, double cx, double cy, double s)
         cairo_close_path(cr);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -730,8 +705,7 @@ void Padlock(cairo_t* cr, double cx, double cy, double size, double brightness)
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    if (brightness < 1)
-    {
+    if (brightness < 1) {
         RoundedRect(cr, -7, -1, 14, 11, 2.2);
         SetColour(cr, Colour::Hex(0x202028, 1 - brightness));
         cairo_fill(cr);
@@ -760,8 +734,7 @@ void GemPath(cairo_t* cr, double x, double y, double s, double radius)
 // A soft shadow under the gem, inside the cell: a few widening outlines, fainter outward.
 void GemShadow(cairo_t* cr, double x, double y, double s, double radius, double k)
 {
-    for (int i = 3; i >= 0; --i)
-    {
+    for (int i = 3; i >= 0; --i) {
         const double grow = i * 0.7 * k;
         GemPath(cr, x - grow + 0.6 * k, y - grow + 1.6 * k, s + 2 * grow, radius + grow);
         SetColour(cr, Colour::Hex(0x02030c, 0.16 - 0.03 * i));
@@ -821,18 +794,15 @@ void TileArt(cairo_t* cr, double x, double y, double size, int kind, bool collec
     const double cx = bx + bs / 2, cy = by + bs / 2;
     cairo_save(cr);
 
-    if (lit)
-    {
+    if (lit) {
         // Lit: the gem glows in its own colour round its edge, rather than fading to white.
-        for (int i = 3; i >= 1; --i)
-        {
+        for (int i = 3; i >= 1; --i) {
             const double grow = i * 0.55 * k;
             GemPath(cr, bx - grow, by - grow, bs + 2 * grow, radius + grow);
             SetColour(cr, t.light.WithAlpha(0.22 + 0.06 * (3 - i)));
             cairo_fill(cr);
         }
-    }
-    else
+    } else
         GemShadow(cr, bx, by, bs, radius, k);
 
     // Body: a radial gem lit from the upper left.
@@ -840,8 +810,8 @@ void TileArt(cairo_t* cr, double x, double y, double size, int kind, bool collec
     const Colour body = lit ? t.body.Mix(t.light, 0.35) : t.body;
     const Colour dark = lit ? t.dark.Mix(t.body, 0.45) : t.dark;
     GemPath(cr, bx, by, bs, radius);
-    cairo_pattern_t* fill =
-        cairo_pattern_create_radial(bx + bs * 0.30, by + bs * 0.26, bs * 0.04, cx, cy + bs * 0.04, bs * 0.80);
+    cairo_pattern_t* fill = cairo_pattern_create_radial(bx + bs * 0.30, by + bs * 0.26, bs * 0.04, cx, cy + bs * 0.04,
+                                                        bs * 0.80);
     AddStop(fill, 0, light);
     AddStop(fill, 0.42, body);
     AddStop(fill, 0.85, dark.Mix(body, 0.4));
@@ -850,20 +820,19 @@ void TileArt(cairo_t* cr, double x, double y, double size, int kind, bool collec
     cairo_fill(cr);
     cairo_pattern_destroy(fill);
     // The lower edge of the gem in its own shade.
-    InsetShadow(cr, [&](double dx, double dy) { GemPath(cr, bx + dx, by + dy, bs, radius); }, 0, -2.8 * k,
-                t.dark.Darker(0.5).WithAlpha(0.45));
+    InsetShadow(
+        cr, [&](double dx, double dy) { GemPath(cr, bx + dx, by + dy, bs, radius); }, 0, -2.8 * k,
+        t.dark.Darker(0.5).WithAlpha(0.45));
     if (lit)
         SoftDot(cr, cx, cy, bs * 0.48, t.light.Lighter(0.4).WithAlpha(0.45));
 
-    if (kind == 5)
-    {
+    if (kind == 5) {
         // The stone: speckles and a crack lit from the upper left, no mark.
         Rng rng(77);
         cairo_save(cr);
         GemPath(cr, bx, by, bs, radius);
         cairo_clip(cr);
-        for (int i = 0; i < 30; ++i)
-        {
+        for (int i = 0; i < 30; ++i) {
             const double px = bx + rng.Unit() * bs, py = by + rng.Unit() * bs;
             SetColour(cr, rng.Unit() < 0.5 ? Colour::Hex(0x3a3a42, 0.40) : Colour::Hex(0xf0f0f4, 0.26));
             CirclePath(cr, px, py, (0.5 + rng.Unit() * 0.9) * k);
@@ -888,9 +857,7 @@ void TileArt(cairo_t* cr, double x, double y, double size, int kind, bool collec
         SetColour(cr, Colour::Hex(0x1c1c22, 0.85));
         cairo_stroke(cr);
         cairo_restore(cr);
-    }
-    else
-    {
+    } else {
         // The mark, embossed: a dark copy below and right, a light edge above and left, then a
         // gradient fill.
         const double ms = bs * 0.62;
@@ -917,11 +884,11 @@ void TileArt(cairo_t* cr, double x, double y, double size, int kind, bool collec
         cairo_set_line_width(cr, 1.1 * k);
         SetColour(cr, t.dark.WithAlpha(0.9));
         cairo_stroke(cr);
-        if (kind == 1)
-        {
+        if (kind == 1) {
             // The leaf's vein.
             cairo_move_to(cr, cx - ms * 0.36, cy + ms * 0.36);
-            cairo_curve_to(cr, cx - ms * 0.05, cy + ms * 0.05, cx + ms * 0.15, cy - ms * 0.2, cx + ms * 0.40, cy - ms * 0.40);
+            cairo_curve_to(cr, cx - ms * 0.05, cy + ms * 0.05, cx + ms * 0.15, cy - ms * 0.2, cx + ms * 0.40,
+                           cy - ms * 0.40);
             cairo_set_line_width(cr, 0.9 * k);
             SetColour(cr, t.dark.WithAlpha(0.7));
             cairo_stroke(cr);
@@ -948,8 +915,7 @@ void TileArt(cairo_t* cr, double x, double y, double size, int kind, bool collec
     cairo_set_line_width(cr, 1.0 * k);
     cairo_stroke(cr);
 
-    if (collectible)
-    {
+    if (collectible) {
         // A 2-px gold rim round the gem and a gold coin badge: the goal tiles.
         GemPath(cr, bx + 1.2 * k, by + 1.2 * k, bs - 2.4 * k, radius - 1.0 * k);
         cairo_set_line_width(cr, 3.0 * k);
@@ -965,8 +931,7 @@ void TileArt(cairo_t* cr, double x, double y, double size, int kind, bool collec
         cairo_pattern_destroy(gold);
         CollectBadge(cr, bx + bs - 4.6 * k, by + 4.6 * k, 4.6 * k, lit);
     }
-    if (locked)
-    {
+    if (locked) {
         // Sealed: the gem darkens under an iron band with rivets, a padlock hangs at the bottom.
         GemPath(cr, bx, by, bs, radius);
         SetColour(cr, Colour::Hex(0x10101c, lit ? 0.10 : 0.22));
@@ -983,8 +948,7 @@ void TileArt(cairo_t* cr, double x, double y, double size, int kind, bool collec
         cairo_set_line_width(cr, 1.6 * k);
         cairo_stroke(cr);
         cairo_pattern_destroy(iron);
-        for (int corner = 0; corner < 4; ++corner)
-        {
+        for (int corner = 0; corner < 4; ++corner) {
             if (collectible && corner == 1)
                 continue;  // the badge sits there
             const double px = corner % 2 == 0 ? bx + 4.2 * k : bx + bs - 4.2 * k;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "graphics/BitmapFont.h"
+#include "graphics/Helpers.h"
 #include "shell/DeviceLayer.h"
 #include "shell/Users.h"
 #include "sound/SoundManager.h"
@@ -228,13 +229,8 @@ void CParticleSystem::RenderItems(const std::vector<Item*>& items, BYTE layers, 
     for (Item* item : items) {
         if (!(item->m_Layer & layers))
             continue;
-        if (!begun && additive) {
-            g_pSprite->Flush();
-            if (m_pDevice) {
-                m_pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-                m_pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-            }
-        }
+        if (!begun && additive)
+            SetBlendAdditive(m_pDevice, true);
         begun = true;
         draw(item);
     }
@@ -243,9 +239,7 @@ void CParticleSystem::RenderItems(const std::vector<Item*>& items, BYTE layers, 
     g_pSprite->SetTransform(&g_matIdentity);
     if (!additive)
         return;
-    g_pSprite->Flush();
-    if (m_pDevice)
-        m_pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    SetBlendAdditive(m_pDevice, false);
 }
 
 void CParticleSystem::RenderLayer(BYTE layers, bool additive)

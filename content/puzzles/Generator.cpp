@@ -6,29 +6,18 @@
 #include <optional>
 #include <set>
 
+#include "content/Random.h"
 #include "content/puzzles/Solver.h"
 
 namespace content::puzzles {
 
 namespace {
 
-class Random
+// The puzzles' own stream of the builders' random numbers.
+class Random : public content::Random
 {
 public:
-    explicit Random(uint64_t seed) : m_state(seed * 0x9E3779B97F4A7C15ull + 0xD1B54A32D192ED03ull) {}
-    uint64_t Next()
-    {
-        uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
-    int Between(int lo, int hi) { return lo + Below(hi - lo + 1); }
-    bool Chance(double p) { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0) < p; }
-
-private:
-    uint64_t m_state;
+    explicit Random(uint64_t seed) : content::Random(seed, 0xD1B54A32D192ED03ull) {}
 };
 
 // Solver effort allowed per layout; the constructed layouts are solved far below it.
@@ -320,8 +309,8 @@ int LeastUsedKind(const Board& board, int colours, Random& random)
 double Difficulty(const Puzzle& p)
 {
     const double luck = -std::log10(std::max(p.randomWinRate, 1.0 / (4.0 * kPlayouts)));
-    const double work = p.tiles / 8.0 + 3.0 * (p.colours - 3) + 0.6 * p.locks + 0.3 * p.lockedStones +
-                        0.3 * p.stones + 0.3 * static_cast<double>(p.solution.size()) + 6.0 * luck;
+    const double work = p.tiles / 8.0 + 3.0 * (p.colours - 3) + 0.6 * p.locks + 0.3 * p.lockedStones + 0.3 * p.stones +
+                        0.3 * static_cast<double>(p.solution.size()) + 6.0 * luck;
     // A layout that any order of clicks wins asks for no thought however large it is: it counts
     // for less, and only layouts nearly that forgiving are touched.
     return work * (1.0 - 0.3 * std::pow(p.randomWinRate, 4));
@@ -357,9 +346,10 @@ bool BuildPuzzle(const Recipe& recipe, uint64_t seed, Puzzle& out)
         const bool wholeGroup = lock && random.Chance(0.35);
         std::optional<Step> step;
         for (int attempt = 0; attempt < 400 && !step; ++attempt) {
-            const int kind = random.Chance(0.6) ? LeastUsedKind(board, recipe.colours, random) : random.Below(recipe.colours);
-            std::optional<Step> tried =
-                wholeGroup ? TryLockGroup(board, random) : TryInsert(board, kind, lock && !wholeGroup, random);
+            const int kind = random.Chance(0.6) ? LeastUsedKind(board, recipe.colours, random)
+                                                : random.Below(recipe.colours);
+            std::optional<Step> tried = wholeGroup ? TryLockGroup(board, random)
+                                                   : TryInsert(board, kind, lock && !wholeGroup, random);
             if (tried && recipe.mirrored)
                 tried = Mirrored(*tried, board);
             else if (tried && !Undoes(*tried, board))
@@ -442,7 +432,8 @@ std::vector<Puzzle> MakePuzzles()
         // The middle one by difficulty: neither the luckiest nor the meanest of its recipe. A
         // mirrored layout forgives random clicks more than a scattered one: of twice as many,
         // the one that forgives them least.
-        std::sort(found.begin(), found.end(), [](const Puzzle& a, const Puzzle& b) { return a.difficulty < b.difficulty; });
+        std::sort(found.begin(), found.end(),
+                  [](const Puzzle& a, const Puzzle& b) { return a.difficulty < b.difficulty; });
         if (RecipeFor(index).mirrored)
             puzzles.push_back(*std::min_element(found.begin(), found.end(), [](const Puzzle& a, const Puzzle& b) {
                 return a.randomWinRate < b.randomWinRate;

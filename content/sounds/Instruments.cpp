@@ -131,8 +131,8 @@ Track Bass(double hz, double seconds)
 {
     const double length = seconds + 0.3;
     return Tone(
-        length, [hz](double) { return hz; },
-        [length](double t) { return Adsr(t, length, 0.02, 0.3, 0.65, 0.3); }, Wave::Sine);
+        length, [hz](double) { return hz; }, [length](double t) { return Adsr(t, length, 0.02, 0.3, 0.65, 0.3); },
+        Wave::Sine);
 }
 
 Track Bell(double hz, double ring, double brightness, double ratio)
@@ -197,7 +197,8 @@ Track Drum(double hz, double ring, uint64_t seed)
 Track Shaker(double seconds, uint64_t seed)
 {
     Track out = NoiseBurst(
-        seconds, [seconds](double t) { return Fade(t, 0.012) * std::exp(-t / (0.3 * seconds)) * Fade(seconds - t, 0.005); },
+        seconds,
+        [seconds](double t) { return Fade(t, 0.012) * std::exp(-t / (0.3 * seconds)) * Fade(seconds - t, 0.005); },
         [](double) { return 7000.0; }, 1.2, seed);
     return out;
 }

@@ -10,7 +10,12 @@
 
 namespace content::sounds {
 
-enum class Wave { Sine, Triangle, Saw };
+enum class Wave
+{
+    Sine,
+    Triangle,
+    Saw
+};
 
 // A tone whose pitch and level follow functions of time (seconds from the onset).
 Track Tone(double seconds, const std::function<double(double)>& hz, const std::function<double(double)>& level,
