@@ -183,6 +183,14 @@ protected:
 
 }  // namespace
 
+// The long runs play whole levels through the software device, which the sanitizers slow some
+// twelve times over: they run in the build without sanitizers, and the soak plays under them.
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_LONG_RUN_UNDER_SANITIZERS() GTEST_SKIP() << "a long run: played in the build without sanitizers"
+#else
+#define SKIP_LONG_RUN_UNDER_SANITIZERS() (void)0
+#endif
+
 TEST_F(EndToEnd, AFreshUserFolderLeadsThroughTheStartScreensAndTheFirstNameToTheMenu)
 {
     const PlayedRun r = Play("first-start", "1-first-start");
@@ -219,6 +227,7 @@ TEST_F(EndToEnd, AFreshUserFolderLeadsThroughTheStartScreensAndTheFirstNameToThe
 
 TEST_F(EndToEnd, TheCampaignFromLevelOneToFiveWithTheCatchBonusAnUpgradeAndALostLevelRetried)
 {
+    SKIP_LONG_RUN_UNDER_SANITIZERS();
     const PlayedRun r = Play("campaign", "2-campaign");
     ASSERT_TRUE(r.stuck.empty()) << Describe(r);
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
@@ -251,6 +260,7 @@ TEST_F(EndToEnd, TheCampaignFromLevelOneToFiveWithTheCatchBonusAnUpgradeAndALost
 
 TEST_F(EndToEnd, AChapterEndAfterLevelTwentyFivePlayedLeadsThroughTheChapterWindowAndTheBonusToTheMap)
 {
+    SKIP_LONG_RUN_UNDER_SANITIZERS();
     PlaceCampaign("3-chapter-end-user", 24);
     const PlayedRun r = Play("chapter-end", "3-chapter-end");
     ASSERT_TRUE(r.stuck.empty()) << Describe(r);
@@ -281,6 +291,7 @@ class ChallengeRunToItsEnd : public EndToEnd, public ::testing::WithParamInterfa
 
 TEST_P(ChallengeRunToItsEnd, EndsWithItsScoreInItsTable)
 {
+    SKIP_LONG_RUN_UNDER_SANITIZERS();
     const ChallengeCase& c = GetParam();
     // Low tables, so that any run's score takes a row.
     std::string low;
