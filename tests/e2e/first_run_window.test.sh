@@ -9,6 +9,11 @@
 # Xvfb or xdotool is missing.
 set -u
 build="$1"
+# The input is replayed at the headless run's times: the sanitizers slow the real game far past
+# them, so the run is for the build without sanitizers.
+if grep -q "^QUILLMOOR_SANITIZE:BOOL=ON" "$build/CMakeCache.txt" 2>/dev/null; then
+  echo "timed replay: skipped in the sanitizer build"; exit 77
+fi
 shot="$build/tests/screenshot_x11"
 out="$build/e2e-pictures/window"
 . "$(dirname "$0")/../support/game_window.sh"
