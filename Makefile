@@ -2,6 +2,8 @@
 # make test  installs what is missing, builds everything and runs every test
 # SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan/).
 # WERROR=1 makes warnings in the game's own code errors (CI does); WERROR=0 turns that off again.
+# make fuzz  builds the fuzz targets with clang and the sanitizers (in build-fuzz/) and runs each
+#            for FUZZ_SECONDS over its kept seeds; fails on any crash or sanitizer report
 
 SANITIZE ?= 0
 JOBS ?= $(shell nproc)
@@ -14,8 +16,9 @@ endif
 ifneq ($(WERROR),)
 CMAKE_FLAGS += -DQUILLMOOR_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF)
 endif
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench fuzz clean
 
 all: build
 
@@ -37,5 +40,10 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQUILLMOOR_FUZZ=ON -DQUILLMOOR_SANITIZE=ON \
+		-DCMAKE_BUILD_TYPE=Debug -DQUILLMOOR_BENCH=OFF -DFUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "board/Board.h"
+#include "tests/board/BoardModes.h"
 #include "shell/FrameDriver.h"
 #include "shell/SaveGame.h"
 
@@ -20,26 +21,12 @@ namespace {
 
 const float kElapsed = 1.0f / 60;
 
-int PlayState(int mode)
-{
-    switch (mode) {
-    case GAME_MODE_REFILL:
-        return BOARD_PLAY_REFILL;
-    case GAME_MODE_DROP:
-        return BOARD_PLAY_DROP;
-    case GAME_MODE_PUZZLE:
-        return BOARD_PLAY_PUZZLE;
-    default:
-        return BOARD_PLAY_PUSH;
-    }
-}
-
 // Pairs of columns and rows of one colour: every tile belongs to a square of four.
 void BuildFullBoard(CBoard& board, int mode)
 {
     memset(g_SaveData, 0, sizeof(g_SaveData));
-    g_SaveData[19] = g_SaveData[20] = g_SaveData[21] = g_SaveData[22] = 1;
-    g_SaveData[69] = g_SaveData[70] = 1;
+    g_SaveData[SAVE_PUSH_WINS] = g_SaveData[SAVE_REFILL_WINS] = g_SaveData[SAVE_DROP_WINS] = g_SaveData[SAVE_PUZZLE_WINS] = 1;
+    g_SaveData[MSG_LOCKED_TILES] = g_SaveData[MSG_STONES] = 1;
     board.ClearBoard();
     board.Init(12, 14, 200, 80);
     board.m_GameMode = mode;

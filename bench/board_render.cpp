@@ -17,30 +17,17 @@
 
 #include "../tests/support/ScreenDevice.h"
 #include "board/Board.h"
+#include "tests/board/BoardModes.h"
 #include "graphics/Helpers.h"
 #include "platform/D3D9.h"
 #include "platform/D3DX9.h"
-#include "platform/Text.h"
+#include "platform/internal/Text.h"
 #include "shell/DeviceLayer.h"
 #include "shell/Folders.h"
 #include "shell/FrameDriver.h"
 #include "shell/Users.h"
 
 namespace {
-
-int PlayState(int mode)
-{
-    switch (mode) {
-    case GAME_MODE_REFILL:
-        return BOARD_PLAY_REFILL;
-    case GAME_MODE_DROP:
-        return BOARD_PLAY_DROP;
-    case GAME_MODE_PUZZLE:
-        return BOARD_PLAY_PUZZLE;
-    default:
-        return BOARD_PLAY_PUSH;
-    }
-}
 
 void BM_RenderFullBoard(benchmark::State& state)
 {

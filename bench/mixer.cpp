@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Mixer.h"
+#include "platform/internal/Mixer.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "graphics/ParticleSystem.h"
 #include "platform/D3D9.h"
 #include "platform/D3DX9.h"
-#include "platform/Text.h"
+#include "platform/internal/Text.h"
 #include "shell/DeviceLayer.h"
 #include "shell/Folders.h"
 #include "shell/Users.h"

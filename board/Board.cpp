@@ -21,12 +21,6 @@ void (*g_pBoardEventHook)(int event, int id) = nullptr;
 
 namespace {
 
-// Save entries read here.
-const int kSaveLevelCounter = 1;
-const int kSaveTimeUpgrade = 26;
-const int kSaveLockedMessageShown = 69;
-const int kSaveStoneMessageShown = 70;
-
 const int kBoardFrameAnimation = 6;
 
 int TileFrame(const CTile* tile)
@@ -178,11 +172,11 @@ CTile* CBoard::AddTile(int kind, int collectible, int locked, int col, int row, 
     m_Tiles.push_back(tile);
     m_Columns[col][row].m_pTile = tile;
 
-    if (g_SaveData[kSaveLockedMessageShown] == 0 && locked && kind < TILE_STONE && g_FirstLockedCell[0] == -1) {
+    if (g_SaveData[MSG_LOCKED_TILES] == 0 && locked && kind < TILE_STONE && g_FirstLockedCell[0] == -1) {
         g_FirstLockedCell[0] = col;
         g_FirstLockedCell[1] = row;
     }
-    if (g_SaveData[kSaveStoneMessageShown] == 0 && kind == TILE_STONE && g_FirstStoneCell[0] == -1) {
+    if (g_SaveData[MSG_STONES] == 0 && kind == TILE_STONE && g_FirstStoneCell[0] == -1) {
         g_FirstStoneCell[0] = col;
         g_FirstStoneCell[1] = row;
     }
@@ -233,7 +227,7 @@ void CBoard::StartLevel(int mode)
     m_PowersFired = 0;
     m_LevelUpgradePoints = 0;
 
-    float timeLimit = 180.0f + 30.0f * g_SaveData[kSaveTimeUpgrade];
+    float timeLimit = 180.0f + 30.0f * g_SaveData[SAVE_TIME_UPGRADE];
     if (m_Challenge == CHALLENGE_TIMED || m_Challenge == CHALLENGE_ENDLESS) {
         // A run starts from its first level.
         timeLimit = m_Challenge == CHALLENGE_TIMED ? 300.0f : 60.0f;
@@ -261,7 +255,7 @@ void CBoard::StartLevel(int mode)
         SetupPuzzle(timeLimit);
         break;
     case GAME_MODE_CATCH: {
-        int counter = g_SaveData[kSaveLevelCounter];
+        int counter = g_SaveData[SAVE_LEVEL];
         int difficulty = counter >= 39 ? 3 : (counter >= 19 ? 2 : 1);
         SetupCatch(counter / 6 + 5, difficulty);
         break;

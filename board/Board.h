@@ -258,6 +258,11 @@ public:
     // One frame of tile states and motion; the number of tiles deleted. Writes m_bTilesIdle,
     // m_bNoFall and m_bNoSlide.
     int32_t UpdateTiles(float elapsed);
+    // Its three steps: the tiles' state changes (the deleted count), then the falls and rises,
+    // then the slides, which wait until no tile falls.
+    int32_t UpdateTileStates(float elapsed);
+    void UpdateFalls(float elapsed);
+    void UpdateSlides(float elapsed);
     void StartCellWave();
 
     // Gravity: each sets the cells at once and gives the moved tiles their targets; true when

@@ -14,8 +14,6 @@
 namespace {
 
 const float kPi = 3.14159f;
-const int kArrivalSound = 10;
-const int kFirstCollectMessage = 65;  // points at the goal counter
 const DWORD kCaughtBurst = 0xFF965F00;
 const float kGravity = 200;     // px/s^2 on a target in the air
 const float kScreenBottom = 600;  // a target below it has been missed
@@ -81,10 +79,10 @@ bool CBoard::UpdateCollectEffect(CBoardEffect* effect, float elapsed)
     const int kind = effect->m_Param;
     if (kind >= 0 && kind <= TILE_STONE)
         g_ParticleSystem.Burst(x, y, g_TileColors[kind]);
-    PlayBoardSound(kArrivalSound);
+    PlayBoardSound(SOUND_MESSAGE);
     // Once per save, and only until the first push-mode level is won.
-    if (g_SaveData[SAVE_MODE_LEVEL0 + (int)GAME_MODE_PUSH] == 0 && g_SaveData[kFirstCollectMessage] == 0)
-        ShowBoardMessage(kFirstCollectMessage);
+    if (g_SaveData[SAVE_MODE_LEVEL0 + (int)GAME_MODE_PUSH] == 0 && g_SaveData[MSG_FIRST_COLLECTED] == 0)
+        ShowBoardMessage(MSG_FIRST_COLLECTED);
     return true;
 }
 
@@ -105,7 +103,7 @@ bool CBoard::UpdateTargetEffect(CBoardEffect* effect, float elapsed)
             return false;
         SetGoalText(m_nCaught, m_nGoal);
         g_ParticleSystem.Burst(x, y, kCaughtBurst);
-        PlayBoardSound(kArrivalSound);
+        PlayBoardSound(SOUND_MESSAGE);
         return true;
     }
 

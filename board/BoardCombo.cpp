@@ -30,9 +30,6 @@ const int kStringComboStart = 173;
 const int kStringStars = 192;
 const int kStringClearings = 194;
 const int kStringComboCelebrated = 218;
-const int kMessageCombo = 67;
-const int kSoundComboStart = 16;
-const int kSoundComboEnd = 18;
 
 const DWORD kWhite = 0xFFFFFFFF;
 
@@ -80,7 +77,7 @@ float CBoard::AddToCombo(int tiles)
     }
     m_fComboMeter += kMeterGainPerTile * tiles;
     if (m_fComboMeter >= 1) {
-        ShowBoardMessage(kMessageCombo);
+        ShowBoardMessage(MSG_COMBO_METER);
         m_fComboMeter = 1;
         StartCombo();
     }
@@ -105,7 +102,7 @@ void CBoard::StartCombo()
     swprintf(stars, 16, L"%d*", (int)m_ComboStars);
     SetBoardString(kStringStars, stars);
     AddComboString(kStringStars, 30, 340, 0, 2, 0.6f, 0.4f, kWhite);
-    PlayBoardSound(kSoundComboStart);
+    PlayBoardSound(SOUND_HINT);
 }
 
 void CBoard::UpdateCombo(float elapsed)
@@ -144,7 +141,7 @@ void CBoard::UpdateCombo(float elapsed)
             AddComboText(glyphs.data(), (int)glyphs.size(), 400, 330, 0, 1.6f, 1, 0.1f, kWhite);
         }
         g_ParticleSystem.RingBurst(400, 300, 0xFF0000FF, 50, 30);
-        PlayBoardSoundUnlessPlaying(kSoundLevelWon);
+        PlayBoardSoundUnlessPlaying(SOUND_FANFARE);
     }
     if (m_ComboLength > m_BestCombo)
         m_BestCombo = m_ComboLength;
@@ -170,5 +167,5 @@ void CBoard::UpdateCombo(float elapsed)
         m_ComboStars = 0;
         SpawnBonus(BONUS_STAR);
     }
-    PlayBoardSound(kSoundComboEnd);
+    PlayBoardSound(SOUND_COMBO_END);
 }

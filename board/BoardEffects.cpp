@@ -31,7 +31,6 @@ const float kClearX = 400, kClearY = 400;
 const int kStarPoints = 2000;
 const int kClearPoints = 1000;
 const uint8_t kStarLayer = 4;
-const int kBonusSound = 1;
 const int kUpgradeNoteString = 195;  // "+1 upgrade point", the star's text while upgrades are left
 
 // A random angle from 0 to pi.
@@ -249,7 +248,7 @@ void CBoard::SpawnBonus(int kind)
         else
             m_LevelUpgradePoints += 1;
         AddEffect(EFFECT_STAR_BONUS, kStarX, kStarY, 0, 0, 0, 0, 0);
-        PlayBoardSoundUnlessPlaying(kBonusSound);
+        PlayBoardSoundUnlessPlaying(SOUND_FANFARE);
         break;
     case BONUS_CLEAR:
         SetScore(m_fScore + kClearPoints);
@@ -301,6 +300,6 @@ bool CBoard::UpdateBonusEffect(CBoardEffect* effect, float elapsed)
         AddPopupNumber(L"+%d", kStarPoints, x, y - 90);
     }
     g_ParticleSystem.RingBurst(x, y, 0xFF0000FF, 50, 30);
-    PlayBoardSoundUnlessPlaying(kBonusSound);
+    PlayBoardSoundUnlessPlaying(SOUND_FANFARE);
     return false;
 }

@@ -34,19 +34,11 @@ const float kWavePeriod = 30;
 const int kEndlessPuzzles = 50;
 const float kPuzzleTimeLimit = 60;
 
-const int kSoundCatchText = 0;
-const int kSoundScanPass = 3;
-const int kSoundCatch = 12;
-const int kSoundCatchMissed = 17;
-const int kSoundRowBonus = 21;
-const int kSoundLevelEnd = 22;
-
 const int kStringLevelWon = 50;
 const int kStringLevelNumber = 70;
 const int kStringLevelLost = 175;
 const int kStringCatchFirst = 197;
 const int kStringCatchSecond = 198;
-const int kMessageCatch = 63;
 
 // The catch bonus: targets rise from below the board; a caught one flies to the caught
 // counter.
@@ -157,13 +149,13 @@ void CBoard::EndRowBonus(float elapsed)
         const int points = empty == m_nCols ? kFullRowPoints : kPointsPerEmptyCell * empty;
         SetScore(m_fScore + points);
         AddPointsText(points, 16.0f * m_nCols + m_fDrawX, 32.0f * g_EndScanRow + m_fDrawY + 16);
-        PlayBoardSound(kSoundRowBonus);
+        PlayBoardSound(SOUND_ROW_BONUS_COUNT);
     }
     ++g_EndScanRow;
     if (empty == 0 || g_EndScanRow >= m_nRows) {
         m_fStateTimer = kWaveTime;
         m_EndStep = END_WAVE;
-        PlayBoardSound(kSoundScanPass);
+        PlayBoardSound(SOUND_NEW_ROW);
     }
 }
 
@@ -258,9 +250,9 @@ void CBoard::UpdateCatch(float elapsed)
                            0.3f);
         m_fStateTimer = 0;
         if (m_EndStep == 0)
-            ShowBoardMessage(kMessageCatch);
+            ShowBoardMessage(MSG_CATCH_BONUS);
         ++m_EndStep;
-        PlayBoardSound(kSoundCatchText);
+        PlayBoardSound(SOUND_COMBO_CLEAR);
         return;
     }
     if (m_EndStep != 2)
@@ -296,10 +288,10 @@ void CBoard::CatchEndTest()
         return;
     if (m_nCaught == m_nGoal) {
         m_Result = RESULT_WON;
-        CatchCelebration(kStringLevelWon, kSoundLevelWon);
+        CatchCelebration(kStringLevelWon, SOUND_FANFARE);
     } else {
         m_Result = RESULT_LOST;
-        CatchCelebration(kStringLevelLost, kSoundLevelEnd);
+        CatchCelebration(kStringLevelLost, SOUND_TIME_UP);
     }
     m_fStateTimer = 1;
 }
@@ -363,8 +355,8 @@ void CBoard::CatchClick()
 
         if (m_nCaught == m_nGoal)
             SpawnBonus(BONUS_STAR);
-        PlayBoardSound(kSoundCatch);
+        PlayBoardSound(SOUND_CLEAR);
     }
     if (!caught)
-        PlayBoardSound(kSoundCatchMissed);
+        PlayBoardSound(SOUND_MISS);
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-const int kCollapseSound = 13;
-
 bool IsLockedStone(const CTile* tile)
 {
     return tile && tile->m_Kind == TILE_STONE && tile->m_bLocked != 0;
@@ -16,8 +14,8 @@ bool IsLockedStone(const CTile* tile)
 
 void PlayCollapseSound()
 {
-    if (!BoardSoundPlaying(kCollapseSound))
-        PlayBoardSound(kCollapseSound);
+    if (!BoardSoundPlaying(SOUND_SETTLE))
+        PlayBoardSound(SOUND_SETTLE);
 }
 
 }  // namespace

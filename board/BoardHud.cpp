@@ -55,16 +55,6 @@ const float kHandTurn = 6.2831f;
 
 const DWORD kMenuHover = 0xFFFFAAAA;
 
-void SetBlendAdditive(IDirect3DDevice9* device, bool additive)
-{
-    g_pSprite->Flush();
-    if (!device)
-        return;
-    if (additive)
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device->SetRenderState(D3DRS_DESTBLEND, additive ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
-}
-
 struct PieVertex
 {
     float x, y, z, rhw;

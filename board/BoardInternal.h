@@ -79,8 +79,6 @@ void AddBoardStringText(int id, float x, float y, float life, float scaleSpeed, 
 // A message window that opens once per save, modal: the level stands still while it is open.
 void ShowBoardMessage(int id);
 
-// The level won and a celebrated combo.
-const int kSoundLevelWon = 1;
 // Two faint rings turning in opposite directions, as a combo starts and as a level or a long
 // combo is celebrated.
 void AddCelebrationRings(float x, float y);

@@ -22,11 +22,6 @@ const float kHitDelay = 0.05f;
 const float kShake = 6;
 const float kBoltFade = 0.4f;
 
-const int kSoundExplosion = 4;
-const int kSoundReward = 10;
-const int kSoundClockTick = 14;
-const int kSoundRecolour = 24;
-
 struct CellOffset
 {
     int dx, dy;
@@ -164,7 +159,7 @@ bool CBoard::UpdateBombEffect(CBoardEffect* effect, float elapsed)
     g_ParticleSystem.Explosion(effect->m_fX, effect->m_fY);
     m_fShake = kShake;
     m_fShakeTick = 0;
-    PlayBoardSoundUnlessPlaying(kSoundExplosion);
+    PlayBoardSoundUnlessPlaying(SOUND_BOMB);
     return true;
 }
 
@@ -197,7 +192,7 @@ bool CBoard::UpdateBlastEffect(CBoardEffect* effect, float elapsed)
         for (int r = 0; r < m_nRows; ++r)
             line(c0, r);
     g_ParticleSystem.Explosion(effect->m_fX, effect->m_fY);
-    PlayBoardSoundUnlessPlaying(kSoundExplosion);
+    PlayBoardSoundUnlessPlaying(SOUND_BOMB);
     m_fShake = kShake;
     m_fShakeTick = 0;
     return true;
@@ -222,7 +217,7 @@ bool CBoard::UpdateRewardEffect(CBoardEffect* effect, float elapsed)
         SetScore(m_fScore + (float)points);
         if (level >= 3 && m_bComboRunning == 0)
             StartCombo();
-        PlayBoardSound(kSoundReward);
+        PlayBoardSound(SOUND_MESSAGE);
         AddRewardText(points, x, y);
         g_ParticleSystem.Burst(x, y, 0xFFFFFFFF);
     } else if (time) {
@@ -234,8 +229,8 @@ bool CBoard::UpdateRewardEffect(CBoardEffect* effect, float elapsed)
         g_ParticleSystem.Burst(x, y, 0xFF00FF00);
         // Out of the last half minute the looping warning tick stops; one tick marks the gift.
         if (m_fTimeLimit - m_fTimeUsed > 30)
-            StopBoardSound(kSoundClockTick);
-        PlayBoardSound(kSoundClockTick);
+            StopBoardSound(SOUND_CLOCK_WARNING);
+        PlayBoardSound(SOUND_CLOCK_WARNING);
     }
     return true;
 }
@@ -302,6 +297,6 @@ bool CBoard::UpdateRecolourEffect(CBoardEffect* effect, float elapsed)
                           m_fDrawY + next->m_fY + 16, index, effect->m_Count, effect->m_Tile - 1);
         }
     }
-    PlayBoardSound(kSoundRecolour);
+    PlayBoardSound(SOUND_RECOLOUR);
     return true;
 }

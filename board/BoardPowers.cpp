@@ -18,9 +18,6 @@ namespace {
 
 const int kPowerCount = 5;
 const int kFullCharge = 14;  // tiles needed without the charge upgrade
-const int kMessageCharged = 68;
-const int kSoundCharged = 15;
-const int kSoundLightning = 6;
 
 const float kScoreX = 75, kScoreY = 25;
 const float kClockX = 735, kClockY = 88;
@@ -70,10 +67,10 @@ void CBoard::ChargePower(int kind, int amount)
     const int needed = ChargeNeeded();
     if (m_ChosenPower != -1 && m_Charge >= needed) {
         m_Charge = (uint8_t)needed;
-        ShowBoardMessage(kMessageCharged);
+        ShowBoardMessage(MSG_POWER_WHEEL);
         m_PowerToFire = m_ChosenPower;
         m_PowerState = POWER_STATE_CHARGED;
-        PlayBoardSoundUnlessPlaying(kSoundCharged);
+        PlayBoardSoundUnlessPlaying(SOUND_POWER_CHARGED);
     }
 }
 
@@ -89,9 +86,14 @@ void CBoard::ResetPowerWheel()
     m_PowerState = POWER_STATE_IDLE;
 }
 
-// Whatever was requested or running is dropped; the charge stays.
+// Whatever was requested or running is dropped; the charge stays. Bolts that have not struck
+// yet fade without striking or forking: once the power is dropped the struck tiles shatter, and
+// the tile indexes those bolts hold would soon name other tiles.
 void CBoard::CancelPower()
 {
+    for (CBoardEffect* effect : m_Effects)
+        if (effect->m_Type == EFFECT_LIGHTNING && effect->m_Param == 0)
+            effect->m_Param = 1;
     m_PowerToFire = -1;
     m_PowerState = POWER_STATE_IDLE;
     if (m_ChosenPower != -1)
@@ -127,7 +129,7 @@ void CBoard::UpdatePowerWheel(float elapsed)
         if (m_bAtRest && m_fWheelFlash <= 0 && !m_Tiles.empty()) {
             m_PowerState = POWER_STATE_FIRING;
             if (m_PowerToFire == POWER_LIGHTNING)
-                PlayBoardSound(kSoundLightning);
+                PlayBoardSound(SOUND_LIGHTNING);
         }
         break;
     case POWER_STATE_FIRING:

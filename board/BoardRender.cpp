@@ -236,11 +236,7 @@ void CBoard::RenderHighlight(IDirect3DDevice9* device)
 // runs out. Drawn additively.
 void CBoard::RenderGlows(IDirect3DDevice9* device)
 {
-    g_pSprite->Flush();
-    if (device) {
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-    }
+    SetBlendAdditive(device, true);
     const float pulse = 0.25f * (sinf(4 * m_fClock) + 1);
     for (const CTile* tile : m_Tiles) {
         const int x = tile->m_Anim.m_x;
@@ -252,9 +248,7 @@ void CBoard::RenderGlows(IDirect3DDevice9* device)
         else if (tile->m_State == TILE_LOCKING)
             DrawAnim(&m_Sprites, ANIM_GLOW, 1, x, y, White((0.4f - tile->m_fDelay) / 0.4f));
     }
-    g_pSprite->Flush();
-    if (device)
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    SetBlendAdditive(device, false);
 }
 
 // A pointer bobbing over the move that the move search found, once the board has rested long

@@ -4,6 +4,8 @@
 // and a firework and then opens the result window whose buttons decide what comes next. The
 // tally changes no score, counter or save entry: the shell banks a won level from its window.
 
+#include <algorithm>
+#include <cstdint>
 #include <cwchar>
 
 #include "board/Board.h"
@@ -54,8 +56,6 @@ const int kStringBestCombo = 44, kStringTiles = 45, kStringPowers = 46, kStringP
 const int kStringRunScore = 9;
 const int kStringRunGoesOn = 201, kStringRunDone = 202;
 
-const int kSoundClockWarning = 14;
-const int kSoundTick = 2;
 // Five points for every second left.
 const float kTimeBonusPerSecond = 5;
 // The buttons of the level window stand this much higher under the shorter puzzle panel.
@@ -100,7 +100,7 @@ bool RowPlayState(int state)
 
 void CBoard::SetResults(int challenge, int mode)
 {
-    StopBoardSound(kSoundClockWarning);
+    StopBoardSound(SOUND_CLOCK_WARNING);
     m_ResultPanel = (challenge == 0 ? PANEL_CAMPAIGN : PANEL_RUN) + (mode == GAME_MODE_PUZZLE ? 1 : 0);
     m_TallyStep = 0;
     m_fTallyTimer = 0;
@@ -113,7 +113,9 @@ void CBoard::SetResults(int challenge, int mode)
     SetBoardString(SLOT_TIME_USED, used);
     SetBoardString(SLOT_TOTAL, L"0");
     SetNumber(SLOT_BEST_COMBO, (int)m_BestCombo);
-    SetNumber(SLOT_BEST_COMBO_RUN, g_SaveData[SAVE_BEST_COMBO]);
+    // The run's best combo so far counts this level's too, as the level's banking will.
+    const int32_t levelBest = (int32_t)std::min<uint32_t>(m_BestCombo, INT32_MAX);
+    SetNumber(SLOT_BEST_COMBO_RUN, std::max(g_SaveData[SAVE_BEST_COMBO], levelBest));
     SetNumber(SLOT_TILES, m_TilesRemoved);
     SetNumber(SLOT_TILES_RUN, m_TilesRemoved + g_SaveData[SAVE_TILES_REMOVED]);
     SetNumber(SLOT_POWERS, m_PowersFired);
@@ -128,7 +130,7 @@ bool CBoard::TallyResults(float elapsed, float time)
 {
     (void)time;
     if (g_bTick50ms)
-        PlayBoardSound(kSoundTick);
+        PlayBoardSound(SOUND_CLICK);
 
     switch (m_ResultPanel) {
     case PANEL_CAMPAIGN:
@@ -292,7 +294,7 @@ void CBoard::OpenLevelMenu()
     if (g_nGameScreen < SCREEN_MENU || !g_InterfaceManager.m_Windows.empty())
         return;
     g_InterfaceManager.HideHelp();
-    PlayBoardSound(kSoundTick);
+    PlayBoardSound(SOUND_CLICK);
 
     bool open = false, restart = false;
     if (g_nGameScreen == SCREEN_BONUS) {

@@ -10,8 +10,6 @@
 
 namespace {
 
-const int kRowSound = 3;
-const int kLevelSound = 1;
 const int kLastChallengeLevel = 49;
 
 }  // namespace
@@ -25,7 +23,7 @@ void CBoard::ChallengeLevelStep()
     ++m_Level;
     g_ParticleSystem.Burst(400, 260, 0xFFFFFFFF);
     AddBoardStringText(200, 400, 260, 3, 0.1f, 0.4f, 0.5f);
-    PlayBoardSoundUnlessPlaying(kLevelSound);
+    PlayBoardSoundUnlessPlaying(SOUND_FANFARE);
     g_ParticleSystem.Burst(87, 206, 0xFFFFFFFF);
 
     const CLevelParameters p = GetLevelParameters(m_Level);
@@ -70,7 +68,7 @@ bool CBoard::PushRowFromBottom()
     // The new row rises in from one cell below the board.
     for (int j = 0; j < m_nCols; ++j)
         DeliverQueuedCell(j, m_nRows - 1, 32);
-    PlayBoardSound(kRowSound);
+    PlayBoardSound(SOUND_NEW_ROW);
     ChallengeLevelStep();
     return true;
 }
@@ -84,7 +82,7 @@ bool CBoard::DropRowAtTop()
             return false;
     for (int j = 0; j < m_nCols; ++j)
         DeliverQueuedCell(j, 0, -42);
-    PlayBoardSound(kRowSound);
+    PlayBoardSound(SOUND_NEW_ROW);
     ChallengeLevelStep();
     return true;
 }

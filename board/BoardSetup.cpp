@@ -14,13 +14,6 @@
 
 namespace {
 
-// Save entries read here.
-const int kSavePushWins = 19;
-const int kSaveRefillWins = 20;
-const int kSaveDropWins = 21;
-const int kSavePuzzleWins = 22;
-const int kSaveRowsUpgrade = 24;  // packs the goal tiles into fewer rows
-
 const int kHighestLevel = 50;
 const int kGaugeAnimation = 4;
 
@@ -55,7 +48,7 @@ CLevelParameters CBoard::GetLevelParameters(int level) const
     L = std::min(L, kHighestLevel);
 
     CLevelParameters p;
-    const int rowsUpgrade = 2 * g_SaveData[kSaveRowsUpgrade];
+    const int rowsUpgrade = 2 * g_SaveData[SAVE_ROWS_UPGRADE];
     switch (m_GameMode) {
     case GAME_MODE_PUSH:
     case GAME_MODE_REFILL:
@@ -169,12 +162,12 @@ void CBoard::SetupRowMode(int mode, int originY, int saveEntry, float timeLimit)
 
 void CBoard::SetupPush(float timeLimit)
 {
-    SetupRowMode(GAME_MODE_PUSH, 60, kSavePushWins, timeLimit);
+    SetupRowMode(GAME_MODE_PUSH, 60, SAVE_PUSH_WINS, timeLimit);
 }
 
 void CBoard::SetupDrop(float timeLimit)
 {
-    SetupRowMode(GAME_MODE_DROP, 100, kSaveDropWins, timeLimit);
+    SetupRowMode(GAME_MODE_DROP, 100, SAVE_DROP_WINS, timeLimit);
 }
 
 // The whole board from the queue, rising in from below; no rows come later, only refills.
@@ -182,7 +175,7 @@ void CBoard::SetupRefill(float timeLimit)
 {
     Init(12, 14, 200, 80);
     m_GameMode = GAME_MODE_REFILL;
-    const CLevelParameters p = GetLevelParameters(LevelFromSave(kSaveRefillWins));
+    const CLevelParameters p = GetLevelParameters(LevelFromSave(SAVE_REFILL_WINS));
     m_nColours = p.m_nColours;
     m_nGoal = p.m_nGoal;
     SetGoalText(0, p.m_nGoal);
@@ -210,7 +203,7 @@ void CBoard::SetupPuzzle(float timeLimit)
     m_nGoal = 0;
     // The move search runs on the still empty grid and finds nothing.
     SetupCommon(timeLimit);
-    LoadPuzzle(LevelFromSave(kSavePuzzleWins));
+    LoadPuzzle(LevelFromSave(SAVE_PUZZLE_WINS));
     SetGoalText(m_nCollected, m_nGoal);
 }
 

@@ -126,6 +126,18 @@ void CBoard::EmitSparkle(const CTile* tile)
 
 int32_t CBoard::UpdateTiles(float elapsed)
 {
+    const int32_t deleted = UpdateTileStates(elapsed);
+    m_bNoFall = 1;
+    m_bNoSlide = 1;
+    UpdateFalls(elapsed);
+    // Slides wait until no tile falls or rises: they start the frame after the last fall ends.
+    if (m_bNoFall)
+        UpdateSlides(elapsed);
+    return deleted;
+}
+
+int32_t CBoard::UpdateTileStates(float elapsed)
+{
     m_bTilesIdle = 1;
     int32_t deleted = 0;
     bool collected = false;
@@ -220,14 +232,14 @@ int32_t CBoard::UpdateTiles(float elapsed)
 
     if (hadTiles) {
         if (deleted > 0) {
-            PlayBoardSound(12);
+            PlayBoardSound(SOUND_CLEAR);
             if (m_bComboRunning == 1)
-                PlayBoardSound(0);
+                PlayBoardSound(SOUND_COMBO_CLEAR);
         }
         if (collected)
-            PlayBoardSound(8);
+            PlayBoardSound(SOUND_COLLECTED);
         if (lockBroken)
-            PlayBoardSound(7);
+            PlayBoardSound(SOUND_LOCK_BREAK);
         if (hits > 0) {
             const float points = 10.0f * hits;
             SetScore(m_fScore + points);
@@ -237,10 +249,12 @@ int32_t CBoard::UpdateTiles(float elapsed)
                          0.2f, kWhite);
         }
     }
+    return deleted;
+}
 
-    // Falls and rises: the speed first, then the position, with this frame's time.
-    m_bNoFall = 1;
-    m_bNoSlide = 1;
+// The speed first, then the position, with this frame's time.
+void CBoard::UpdateFalls(float elapsed)
+{
     for (int i = (int)m_Tiles.size() - 1; i >= 0; --i) {
         CTile* tile = m_Tiles[i];
         if (tile->m_MoveY == 0)
@@ -272,38 +286,37 @@ int32_t CBoard::UpdateTiles(float elapsed)
             }
         }
     }
+}
 
-    // Slides wait until no tile falls or rises: they start the frame after the last fall ends.
-    if (m_bNoFall) {
-        for (int i = (int)m_Tiles.size() - 1; i >= 0; --i) {
-            CTile* tile = m_Tiles[i];
-            if (tile->m_MoveX == 0)
-                continue;
-            m_bNoSlide = 0;
-            if (tile->m_MoveX > 0) {
-                tile->m_fVX += kSlideAcceleration * elapsed;
-                if (tile->m_fVX > kSlideSpeedLimit)
-                    tile->m_fVX = kSlideSpeedLimit;
-                tile->m_fX += tile->m_fVX * elapsed;
-                if (tile->m_fX > tile->m_fTargetX) {
-                    tile->m_fX = tile->m_fTargetX;
-                    tile->m_MoveX = 0;
-                    tile->m_fVX = 0;
-                }
-            } else {
-                tile->m_fVX -= kSlideAcceleration * elapsed;
-                if (tile->m_fVX < -kSlideSpeedLimit)
-                    tile->m_fVX = -kSlideSpeedLimit;
-                tile->m_fX += tile->m_fVX * elapsed;
-                if (tile->m_fX < tile->m_fTargetX) {
-                    tile->m_fX = tile->m_fTargetX;
-                    tile->m_MoveX = 0;
-                    tile->m_fVX = 0;
-                }
+void CBoard::UpdateSlides(float elapsed)
+{
+    for (int i = (int)m_Tiles.size() - 1; i >= 0; --i) {
+        CTile* tile = m_Tiles[i];
+        if (tile->m_MoveX == 0)
+            continue;
+        m_bNoSlide = 0;
+        if (tile->m_MoveX > 0) {
+            tile->m_fVX += kSlideAcceleration * elapsed;
+            if (tile->m_fVX > kSlideSpeedLimit)
+                tile->m_fVX = kSlideSpeedLimit;
+            tile->m_fX += tile->m_fVX * elapsed;
+            if (tile->m_fX > tile->m_fTargetX) {
+                tile->m_fX = tile->m_fTargetX;
+                tile->m_MoveX = 0;
+                tile->m_fVX = 0;
+            }
+        } else {
+            tile->m_fVX -= kSlideAcceleration * elapsed;
+            if (tile->m_fVX < -kSlideSpeedLimit)
+                tile->m_fVX = -kSlideSpeedLimit;
+            tile->m_fX += tile->m_fVX * elapsed;
+            if (tile->m_fX < tile->m_fTargetX) {
+                tile->m_fX = tile->m_fTargetX;
+                tile->m_MoveX = 0;
+                tile->m_fVX = 0;
             }
         }
     }
-    return deleted;
 }
 
 void CBoard::StartCellWave()

@@ -23,23 +23,11 @@ const float kNoMoveRowSpeedUp = 8;
 const float kWarningTime = 30;
 const float kLockingDelay = 0.4f;
 
-const int kSoundBigClear = 11;
-const int kSoundClockWarning = 14;
-const int kSoundLevelEnd = 22;
-
 const int kStringTimeUp = 4;
 const int kStringBoardFull = 6;
 const int kStringLevelWon = 50;
 const int kStringLevelLost = 175;
 const int kStringNextLevel = 200;
-
-// Save entries read here: the campaign's wins per mode, and the first-time notes.
-const int kSavePushWins = 19;
-const int kSaveRefillWins = 20;
-const int kSaveDropWins = 21;
-const int kSavePuzzleWins = 22;
-const int kSaveLockedMessageShown = 69;
-const int kSaveStoneMessageShown = 70;
 
 const float kForceLimit = 1500;
 
@@ -225,13 +213,13 @@ bool CBoard::ClockRanOut(float elapsed)
     // The warning starts in the frame in which the time left drops below 30 s, whatever the
     // lengths of the frames around it.
     if (leftBefore >= kWarningTime && m_fTimeLimit - m_fTimeUsed < kWarningTime &&
-        !BoardSoundPlaying(kSoundClockWarning))
-        LoopBoardSound(kSoundClockWarning);
+        !BoardSoundPlaying(SOUND_CLOCK_WARNING))
+        LoopBoardSound(SOUND_CLOCK_WARNING);
     bool ends = false;
     if (m_fTimeUsed > m_fTimeLimit) {
         m_fTimeUsed = m_fTimeLimit;
-        StopBoardSound(kSoundClockWarning);
-        PlayBoardSoundUnlessPlaying(kSoundLevelEnd);
+        StopBoardSound(SOUND_CLOCK_WARNING);
+        PlayBoardSoundUnlessPlaying(SOUND_TIME_UP);
         ends = m_PowerState == POWER_STATE_IDLE && m_bAtRest && m_Effects.empty();
     }
     m_fTimeLeft = m_fTimeLimit - m_fTimeUsed;
@@ -258,7 +246,7 @@ void CBoard::AnnounceEnd(int result, int stringId, bool cancelPower)
     m_fStateTimer = 2;
     m_Result = result;
     AddBoardStringText(stringId, 400, 300, 3, 0.2f, 1, 1);
-    PlayBoardSound(kSoundLevelEnd);
+    PlayBoardSound(SOUND_TIME_UP);
 }
 
 void CBoard::WinCelebration()
@@ -266,7 +254,7 @@ void CBoard::WinCelebration()
     AddCelebrationRings(400, 315);
     AddBoardStringText(kStringLevelWon, 400, 300, 3, 0.2f, 0.3f, 0.1f);
     g_ParticleSystem.RingBurst(400, 300, 0xFF0000FF, 50, 30);
-    PlayBoardSoundUnlessPlaying(kSoundLevelWon);
+    PlayBoardSoundUnlessPlaying(SOUND_FANFARE);
 }
 
 // Once a result is set the hint goes; when the board has settled and no effect is left, the
@@ -322,7 +310,7 @@ void CBoard::BigClear(int32_t removed, bool shake)
 {
     if (removed <= 9)
         return;
-    PlayBoardSound(kSoundBigClear);
+    PlayBoardSound(SOUND_BIG_CLEAR);
     if (shake) {
         m_fShake = 6;
         m_fShakeTick = 0;
@@ -336,28 +324,28 @@ void CBoard::FirstTimeMessages()
         return;
     switch (m_GameMode) {
     case GAME_MODE_PUSH:
-        if (g_SaveData[kSavePushWins] == 0)
-            ShowBoardMessage(59);
+        if (g_SaveData[SAVE_PUSH_WINS] == 0)
+            ShowBoardMessage(MSG_FIRST_PUSH);
         break;
     case GAME_MODE_DROP:
-        if (g_SaveData[kSaveDropWins] == 0)
-            ShowBoardMessage(60);
+        if (g_SaveData[SAVE_DROP_WINS] == 0)
+            ShowBoardMessage(MSG_FIRST_DROP);
         break;
     case GAME_MODE_REFILL:
-        if (g_SaveData[kSaveRefillWins] == 0)
-            ShowBoardMessage(61);
+        if (g_SaveData[SAVE_REFILL_WINS] == 0)
+            ShowBoardMessage(MSG_FIRST_REFILL);
         break;
     case GAME_MODE_PUZZLE:
-        if (g_SaveData[kSavePuzzleWins] == 0)
-            ShowBoardMessage(62);
+        if (g_SaveData[SAVE_PUZZLE_WINS] == 0)
+            ShowBoardMessage(MSG_FIRST_PUZZLE);
         break;
     default:
         break;
     }
-    if (g_SaveData[kSaveLockedMessageShown] == 0 && g_FirstLockedCell[0] != -1)
-        ShowBoardMessage(69);
-    if (g_SaveData[kSaveStoneMessageShown] == 0 && g_FirstStoneCell[0] != -1)
-        ShowBoardMessage(70);
+    if (g_SaveData[MSG_LOCKED_TILES] == 0 && g_FirstLockedCell[0] != -1)
+        ShowBoardMessage(MSG_LOCKED_TILES);
+    if (g_SaveData[MSG_STONES] == 0 && g_FirstStoneCell[0] != -1)
+        ShowBoardMessage(MSG_STONES);
 }
 
 // ---- the play states ----------------------------------------------------------------------
@@ -505,7 +493,7 @@ void CBoard::UpdatePlayPuzzle(float elapsed)
             } else {
                 g_ParticleSystem.Burst(400, 260, 0xFFFFFFFF);
                 AddBoardStringText(kStringNextLevel, 400, 260, 3, 0.1f, 0.4f, 0.5f);
-                PlayBoardSoundUnlessPlaying(kSoundLevelWon);
+                PlayBoardSoundUnlessPlaying(SOUND_FANFARE);
             }
         }
         m_fStateTimer = 2;

@@ -8,6 +8,7 @@
 
 #include "board/Board.h"
 #include "board/BoardInternal.h"
+#include "graphics/Helpers.h"
 #include "graphics/ParticleSystem.h"
 #include "graphics/SpriteAnim.h"
 #include "interface/InterfaceManager.h"
@@ -109,18 +110,11 @@ void CBoard::RenderPowerWheel(float time, float alpha, bool noPowers)
                 drawSlot(p);
         if (IsPower(chosen)) {
             if (g_bHighDetail == 1) {
-                IDirect3DDevice9* device = m_pDevice;
-                g_pSprite->Flush();
-                if (device) {
-                    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-                    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-                }
+                SetBlendAdditive(m_pDevice, true);
                 const DWORD glow = (DWORD)(int)(m_fChargeShown * 255) << 24 | 0xFFFFFF;
                 DrawTurned(&g_ParticleSystem.m_Sprites, kAnimGlow, 0, m_fChargeShown + 1.5f, -t / 6, kCentreX,
                            kCentreY, glow);
-                g_pSprite->Flush();
-                if (device)
-                    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+                SetBlendAdditive(m_pDevice, false);
             }
             DrawAnim(sprites, ANIM_POWER_IMAGE, chosen, kCentreX, kCentreY, grey);
             if (m_Charge > 0) {

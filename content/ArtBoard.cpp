@@ -16,7 +16,9 @@ using namespace look;
 
 namespace {
 
-constexpr int kFrame = 12;  // board frame thickness (the preview strip sits 15 px away)
+constexpr int kFrame = 15;     // board frame thickness, up to the preview strip 15 px away
+constexpr int kRail = 12;      // the brass of the frame; the rest is its shadow, outward
+constexpr int kStripEnd = 12;  // the preview strip's end caps
 
 // ---- grid and frame -----------------------------------------------------------------------
 
@@ -24,8 +26,7 @@ Canvas Cell(int look)
 {
     Canvas c(32, 32);
     cairo_t* cr = c.cr();
-    if (look == 0)
-    {
+    if (look == 0) {
         // Slate, see-through enough for the scene behind the board to glow through.
         cairo_rectangle(cr, 0, 0, 32, 32);
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 32, 32);
@@ -46,9 +47,11 @@ Canvas Cell(int look)
         cairo_line_to(cr, 1, 31.5);
         cairo_stroke(cr);
         SoftDot(cr, 16, 16, 15, Colour::Hex(0x4048a0, 0.10));
-    }
-    else if (look == 1)
-    {
+        // Each cell sits a little below the tray's surface.
+        InsetShadow(
+            cr, [&](double dx, double dy) { cairo_rectangle(cr, 1 + dx, 1 + dy, 30, 30); }, 2, 3,
+            Colour::Hex(0x02030e, 0.45));
+    } else if (look == 1) {
         // An empty cell the row bonus has passed: warm light settles in it.
         RoundedRect(cr, 1, 1, 30, 30, 5);
         cairo_pattern_t* p = cairo_pattern_create_radial(16, 16, 2, 16, 16, 22);
@@ -59,9 +62,7 @@ Canvas Cell(int look)
         cairo_fill(cr);
         cairo_pattern_destroy(p);
         Twinkle(cr, 16, 16, 9, Colour::Hex(0xffffff, 0.8));
-    }
-    else
-    {
+    } else {
         // The light wave: a soft white square.
         RoundedRect(cr, 0, 0, 32, 32, 6);
         cairo_pattern_t* p = cairo_pattern_create_radial(16, 16, 4, 16, 16, 24);
@@ -74,16 +75,16 @@ Canvas Cell(int look)
     return c;
 }
 
-// One piece of the brass frame: edges are 32 long and `kFrame` thick, the rail running along
+// One piece of the brass rail: edges are 32 long and `kRail` thick, the rail running along
 // the length; `outward` is the side away from the board.
-Canvas FrameEdge(bool horizontal, bool outwardLow)
+Canvas RailEdge(bool horizontal, bool outwardLow)
 {
-    const int w = horizontal ? 32 : kFrame, h = horizontal ? kFrame : 32;
+    const int w = horizontal ? 32 : kRail, h = horizontal ? kRail : 32;
     Canvas c(w, h);
     cairo_t* cr = c.cr();
     // Across the thickness: t = 0 at the board side, 1 outside.
-    const double x0 = horizontal ? 0 : (outwardLow ? kFrame : 0), y0 = horizontal ? (outwardLow ? kFrame : 0) : 0;
-    const double x1 = horizontal ? 0 : (outwardLow ? 0 : kFrame), y1 = horizontal ? (outwardLow ? 0 : kFrame) : 0;
+    const double x0 = horizontal ? 0 : (outwardLow ? kRail : 0), y0 = horizontal ? (outwardLow ? kRail : 0) : 0;
+    const double x1 = horizontal ? 0 : (outwardLow ? 0 : kRail), y1 = horizontal ? (outwardLow ? 0 : kRail) : 0;
     cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
     AddStop(p, 0.00, Colour::Hex(0x2a1a08));
     AddStop(p, 0.12, Colour::Hex(0x6e4e1e));
@@ -98,42 +99,75 @@ Canvas FrameEdge(bool horizontal, bool outwardLow)
     cairo_pattern_destroy(p);
     // An engraved groove along the rail and a rivet per cell.
     cairo_set_line_width(cr, 1);
-    const double g = outwardLow ? kFrame * 0.68 : kFrame * 0.32;
-    if (horizontal)
-    {
+    const double g = outwardLow ? kRail * 0.68 : kRail * 0.32;
+    if (horizontal) {
         cairo_move_to(cr, 0, g + 0.5);
         cairo_line_to(cr, 32, g + 0.5);
-    }
-    else
-    {
+    } else {
         cairo_move_to(cr, g + 0.5, 0);
         cairo_line_to(cr, g + 0.5, 32);
     }
     SetColour(cr, Colour::Hex(0x4a300e, 0.55));
     cairo_stroke(cr);
-    Rivet(cr, horizontal ? 16 : kFrame / 2.0, horizontal ? kFrame / 2.0 : 16, 2.0);
+    Rivet(cr, horizontal ? 16 : kRail / 2.0, horizontal ? kRail / 2.0 : 16, 2.0);
     return c;
 }
 
-Canvas FrameCorner()
+Canvas RailCorner()
 {
-    Canvas c(kFrame, kFrame);
+    Canvas c(kRail, kRail);
     cairo_t* cr = c.cr();
-    cairo_rectangle(cr, 0, 0, kFrame, kFrame);
+    cairo_rectangle(cr, 0, 0, kRail, kRail);
     cairo_set_source_rgb(cr, 0.16, 0.10, 0.03);
     cairo_fill(cr);
-    RoundedRect(cr, 1, 1, kFrame - 2, kFrame - 2, 2);
-    BrassFill(cr, 0, 0, kFrame, kFrame);
-    SoftDot(cr, kFrame / 2.0, kFrame / 2.0, 3.5, Colour::Hex(0x3a2408, 0.8));
-    Rivet(cr, kFrame / 2.0, kFrame / 2.0, 2.6);
+    RoundedRect(cr, 1, 1, kRail - 2, kRail - 2, 2);
+    BrassFill(cr, 0, 0, kRail, kRail);
+    SoftDot(cr, kRail / 2.0, kRail / 2.0, 3.5, Colour::Hex(0x3a2408, 0.8));
+    Rivet(cr, kRail / 2.0, kRail / 2.0, 2.6);
     return c;
+}
+
+// A piece of the frame: the rail at (x, y) in a piece of w x h, and round it, on the sides away
+// from the board, the shadow the raised rail casts, fading over the rest of the thickness.
+Canvas FramePiece(const Canvas& rail, int w, int h, int x, int y)
+{
+    Canvas c(w, h);
+    c.Flush();
+    const double reach = kFrame - kRail + 0.5;
+    for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px) {
+            const double dx = std::max({0.0, x - (px + 0.5), (px + 0.5) - (x + rail.Width())});
+            const double dy = std::max({0.0, y - (py + 0.5), (py + 0.5) - (y + rail.Height())});
+            const double d = std::hypot(dx, dy);
+            const double a = 0.55 * std::pow(std::max(0.0, 1.0 - d / reach), 1.6);
+            c.Row(py)[px] = static_cast<uint32_t>(a * 255 + 0.5) << 24;  // premultiplied black
+        }
+    c.MarkDirty();
+    c.Paint(rail, x, y);
+    return c;
+}
+
+// The edges: the left and top have the outside at their low side.
+Canvas FrameEdge(bool horizontal, bool outwardLow)
+{
+    const int shade = kFrame - kRail;
+    const int w = horizontal ? 32 : kFrame, h = horizontal ? kFrame : 32;
+    const int x = !horizontal && outwardLow ? shade : 0, y = horizontal && outwardLow ? shade : 0;
+    return FramePiece(RailEdge(horizontal, outwardLow), w, h, x, y);
+}
+
+// A corner; left and top tell which sides are outside.
+Canvas FrameCorner(bool left, bool top)
+{
+    const int shade = kFrame - kRail;
+    return FramePiece(RailCorner(), kFrame, kFrame, left ? shade : 0, top ? shade : 0);
 }
 
 // ---- the row preview ----------------------------------------------------------------------
 
 Canvas StripPiece(int piece)
 {
-    const int w = piece == 1 ? 32 : kFrame;
+    const int w = piece == 1 ? 32 : kStripEnd;
     Canvas c(w, 32);
     cairo_t* cr = c.cr();
     cairo_rectangle(cr, 0, 0, w, 32);
@@ -147,8 +181,7 @@ Canvas StripPiece(int piece)
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    if (piece == 1)
-    {
+    if (piece == 1) {
         // A recess for one coming tile.
         RoundedRect(cr, 2, 3, 28, 26, 5);
         SetColour(cr, Colour::Hex(0x0e0f28, 0.92));
@@ -157,9 +190,7 @@ Canvas StripPiece(int piece)
         SetColour(cr, Colour::Hex(0x000000, 0.5));
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
-    }
-    else
-    {
+    } else {
         // End caps with a rivet.
         cairo_rectangle(cr, piece == 0 ? 0 : w - 3, 0, 3, 32);
         SetColour(cr, Colour::Hex(0x2a1a08, 0.6));
@@ -190,8 +221,7 @@ Canvas LightSpot()
     Canvas c(128, 128);
     cairo_t* cr = c.cr();
     cairo_pattern_t* p = cairo_pattern_create_radial(64, 64, 0, 64, 64, 64);
-    for (int i = 0; i <= 10; ++i)
-    {
+    for (int i = 0; i <= 10; ++i) {
         const double t = i / 10.0;
         AddStop(p, t, Colour::Hex(0xffffff, std::pow(1 - t, 1.6)));
     }
@@ -256,15 +286,19 @@ Canvas HintPointer()
 // A dark lacquer plate with a brass edge, for a number or a label.
 void Plaque(cairo_t* cr, double x, double y, double w, double h, double r)
 {
-    RoundedRect(cr, x, y, w, h, r);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
-    AddStop(p, 0, Colour::Hex(0x0c0b22));
-    AddStop(p, 1, Colour::Hex(0x1c1a44));
-    cairo_set_source(cr, p);
+    RecessedSlot(cr, x, y, w, h, r, Colour::Hex(0x0c0b22), Colour::Hex(0x1c1a44));
+}
+
+// A round well sunk into the panel (clock and wheel housings).
+void RoundWell(cairo_t* cr, double cx, double cy, double r, double alpha)
+{
+    auto shape = [&](double dx, double dy) { CirclePath(cr, cx + dx, cy + dy, r); };
+    shape(0, 0);
+    SetColour(cr, Colour::Hex(0x07071c, alpha));
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
-    RoundedRect(cr, x, y, w, h, r);
-    BrassRail(cr, 2.0);
+    InsetShadow(cr, shape, 2, 5, Colour::Hex(0x000002, 0.7));
+    shape(0, 0);
+    BrassRail(cr, 3);
 }
 
 // The velvet of the side panels: indigo with a faint diamond damask.
@@ -279,8 +313,7 @@ void PanelCloth(cairo_t* cr, double w, double h, uint32_t seed)
     cairo_pattern_destroy(p);
     cairo_set_line_width(cr, 1);
     SetColour(cr, Colour::Hex(0x6a60b0, 0.07));
-    for (double d = -h; d < w + h; d += 18)
-    {
+    for (double d = -h; d < w + h; d += 18) {
         cairo_move_to(cr, d, 0);
         cairo_line_to(cr, d + h, h);
         cairo_move_to(cr, d, h);
@@ -288,8 +321,7 @@ void PanelCloth(cairo_t* cr, double w, double h, uint32_t seed)
     }
     cairo_stroke(cr);
     Rng rng(seed);
-    for (int i = 0; i < 60; ++i)
-    {
+    for (int i = 0; i < 60; ++i) {
         SetColour(cr, Colour::Hex(0xa090ff, 0.05 + 0.05 * rng.Unit()));
         CirclePath(cr, rng.Unit() * w, rng.Unit() * h, 0.8 + rng.Unit());
         cairo_fill(cr);
@@ -337,13 +369,8 @@ Canvas LeftPanel()
     RoundedRect(cr, 120, 186, 50, 8, 3);
     BrassFill(cr, 0, 186, 0, 194);
     // The combo tube: a glass well with brass caps and ticks.
-    RoundedRect(cr, 3, 238, 51, 206, 10);
-    SetColour(cr, Colour::Hex(0x06061a, 0.95));
-    cairo_fill(cr);
-    RoundedRect(cr, 3, 238, 51, 206, 10);
-    BrassRail(cr, 3);
-    for (int i = 1; i < 10; ++i)
-    {
+    RecessedSlot(cr, 3, 238, 51, 206, 10, Colour::Hex(0x040414, 0.95), Colour::Hex(0x0a0a22, 0.95), 3);
+    for (int i = 1; i < 10; ++i) {
         const double y = 436 - i * 19.0;
         cairo_move_to(cr, 54, y);
         cairo_line_to(cr, i % 5 == 0 ? 66 : 61, y);
@@ -356,11 +383,8 @@ Canvas LeftPanel()
     Crescent(cr, 122, 330, 26, Colour::Hex(0xd8c890, 0.55));
     StarField(cr, 76, 280, 100, 110, 14, 5, 0.8);
     // Housing of the power wheel.
-    CirclePath(cr, 78, 522, 72);
-    SetColour(cr, Colour::Hex(0x07071c, 0.85));
-    cairo_fill(cr);
-    CirclePath(cr, 78, 522, 72);
-    BrassRail(cr, 3);
+    RoundWell(cr, 78, 522, 72, 0.85);
+    MaterialGrain(c, 0.30, 13);
     return c;
 }
 
@@ -387,11 +411,7 @@ Canvas RightPanel()
     outline();
     BrassRail(cr, 3);
     // Clock housing round the dial at (735, 88).
-    CirclePath(cr, 735 - X, 88, 60);
-    SetColour(cr, Colour::Hex(0x07071c, 0.9));
-    cairo_fill(cr);
-    CirclePath(cr, 735 - X, 88, 60);
-    BrassRail(cr, 3);
+    RoundWell(cr, 735 - X, 88, 60, 0.9);
     // The hook of the goal lantern (695, 403), hanging from a bracket.
     cairo_move_to(cr, 780 - X, 372);
     cairo_curve_to(cr, 770 - X, 372, 724 - X, 370, 724 - X, 392);
@@ -411,6 +431,7 @@ Canvas RightPanel()
     Owl(cr, 736 - X, 282, 64, 1.0);
     // The menu plate (hover area 675, 563, 117 x 30).
     Plaque(cr, 675 - X, 562, 117, 32, 10);
+    MaterialGrain(c, 0.30, 14);
     return c;
 }
 
@@ -430,8 +451,7 @@ Canvas Pendulum(const Colour& gem)
     Canvas c(20, 76);
     cairo_t* cr = c.cr();
     cairo_set_line_width(cr, 1.4);
-    for (double y = 2; y < 52; y += 5)
-    {
+    for (double y = 2; y < 52; y += 5) {
         cairo_save(cr);
         cairo_translate(cr, 10, y);
         cairo_scale(cr, 0.7, 1.3);
@@ -484,8 +504,7 @@ Canvas GoalLantern()
     SetColour(cr, Colour::Hex(0xffffff, 0.22));
     cairo_fill(cr);
     // Posts.
-    for (double x : {3.0, 53.0})
-    {
+    for (double x : {3.0, 53.0}) {
         cairo_rectangle(cr, x, 22, 2.5, 58);
         BrassFill(cr, x, 0, x + 2.5, 0);
     }
@@ -524,8 +543,7 @@ Canvas ClockDial(bool running)
     cairo_set_source(cr, face);
     cairo_fill(cr);
     cairo_pattern_destroy(face);
-    for (int i = 0; i < 12; ++i)
-    {
+    for (int i = 0; i < 12; ++i) {
         const double a = i * M_PI / 6;
         const double r0 = i % 3 == 0 ? 44 : 46.5;
         cairo_move_to(cr, C + r0 * std::cos(a), C + r0 * std::sin(a));
@@ -534,17 +552,13 @@ Canvas ClockDial(bool running)
     cairo_set_line_width(cr, 2);
     SetColour(cr, kBrassDark);
     cairo_stroke(cr);
-    if (!running)
-    {
+    if (!running) {
         // No clock runs: the moon rests in the dial.
         Crescent(cr, C - 3, C + 2, 24, Colour::Hex(0xf0e2b0));
         StarField(cr, C - 30, C - 30, 60, 60, 10, 21, 1);
         Twinkle(cr, C + 18, C - 16, 7, Colour::Hex(0xffffff));
-    }
-    else
-    {
-        for (int i = 0; i < 60; ++i)
-        {
+    } else {
+        for (int i = 0; i < 60; ++i) {
             const double a = i * M_PI / 30;
             CirclePath(cr, C + 38 * std::cos(a), C + 38 * std::sin(a), i % 5 == 0 ? 1.4 : 0.6);
         }
@@ -595,8 +609,7 @@ Canvas GaugeFill()
     SetColour(cr, Colour::Hex(0x600000, 0.25));
     cairo_fill(cr);
     Rng rng(3);
-    for (int i = 0; i < 18; ++i)
-    {
+    for (int i = 0; i < 18; ++i) {
         CirclePath(cr, rng.Range(10, 36), rng.Range(6, 184), rng.Range(1.2, 3));
         SetColour(cr, Colour::Hex(0xffffff, 0.35));
         cairo_set_line_width(cr, 1);
@@ -614,14 +627,11 @@ Canvas GaugeGlow(int piece)
     AddStop(across, 0, Colour::Hex(0xffc060, 0));
     AddStop(across, 0.5, Colour::Hex(0xffd890, 0.65));
     AddStop(across, 1, Colour::Hex(0xffc060, 0));
-    if (piece == 2)
-    {
+    if (piece == 2) {
         cairo_rectangle(cr, 0, 0, 57, h);
         cairo_set_source(cr, across);
         cairo_fill(cr);
-    }
-    else
-    {
+    } else {
         SoftDot(cr, 28.5, h / 2.0, piece == 1 ? 26 : 22, Colour::Hex(0xffe0a0, 0.9));
         if (piece == 1)
             Twinkle(cr, 28.5, h / 2.0, 14, Colour::Hex(0xffffff, 0.9));
@@ -662,20 +672,16 @@ Canvas WheelRing()
     cairo_fill(cr);
     cairo_pattern_destroy(p);
     // Notches and runes that show the turning.
-    for (int i = 0; i < 16; ++i)
-    {
+    for (int i = 0; i < 16; ++i) {
         const double a = i * M_PI / 8;
         cairo_save(cr);
         cairo_translate(cr, C, C);
         cairo_rotate(cr, a);
-        if (i % 2 == 0)
-        {
+        if (i % 2 == 0) {
             cairo_rectangle(cr, 46, -2.5, 7, 5);
             SetColour(cr, Colour::Hex(0x3a2608));
             cairo_fill(cr);
-        }
-        else
-        {
+        } else {
             StarPath(cr, 45, 0, 4, 3.5, 1.4);
             SetColour(cr, Colour::Hex(0x5a3a10));
             cairo_fill(cr);
@@ -695,8 +701,7 @@ Canvas Gear()
     cairo_t* cr = c.cr();
     const double C = 18;
     cairo_new_path(cr);
-    for (int i = 0; i < 24; ++i)
-    {
+    for (int i = 0; i < 24; ++i) {
         const double a = i * M_PI / 12;
         const double r = (i % 2 == 0) ? 17 : 13;
         const double a0 = a - M_PI / 26, a1 = a + M_PI / 26;
@@ -763,15 +768,13 @@ Canvas OrbCore(bool tinted)
     Canvas c(tinted ? 30 : 14, tinted ? 30 : 14);
     cairo_t* cr = c.cr();
     const double C = c.Width() / 2.0;
-    if (tinted)
-    {
+    if (tinted) {
         CirclePath(cr, C, C, 11);
         cairo_set_line_width(cr, 3);
         SetColour(cr, Colour::Hex(0xffffff, 0.8));
         cairo_stroke(cr);
         SoftDot(cr, C, C, 15, Colour::Hex(0xffffff, 0.6));
-    }
-    else
+    } else
         SoftDot(cr, C, C, 7, Colour::Hex(0xffffff), 0.3);
     return c;
 }
@@ -780,8 +783,7 @@ Canvas OrbHalo(int frame)
 {
     Canvas c(40, 40);
     cairo_t* cr = c.cr();
-    for (int k = 0; k < 4; ++k)
-    {
+    for (int k = 0; k < 4; ++k) {
         const double a = frame * M_PI / 12 + k * M_PI / 2;
         Twinkle(cr, 20 + 12 * std::cos(a), 20 + 12 * std::sin(a), 5, Colour::Hex(0xfff0c0, 0.9));
     }
@@ -799,14 +801,12 @@ Canvas BoltSegment(int frame)
     for (int i = 1; i < 6; ++i)
         pts.emplace_back(15 + rng.Range(-9, 9), i * 8.0);
     pts.emplace_back(15, 48);
-    for (int pass = 0; pass < 3; ++pass)
-    {
+    for (int pass = 0; pass < 3; ++pass) {
         cairo_move_to(cr, pts[0].first, pts[0].second);
         for (size_t i = 1; i < pts.size(); ++i)
             cairo_line_to(cr, pts[i].first, pts[i].second);
         const double widths[3] = {9, 4.5, 1.8};
-        const Colour colours[3] = {Colour::Hex(0x4080ff, 0.35), Colour::Hex(0x9ad0ff, 0.85),
-                                   Colour::Hex(0xffffff)};
+        const Colour colours[3] = {Colour::Hex(0x4080ff, 0.35), Colour::Hex(0x9ad0ff, 0.85), Colour::Hex(0xffffff)};
         cairo_set_line_width(cr, widths[pass]);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -882,18 +882,18 @@ SheetResult BuildBoardSheet()
     s.Animation(4, {s.Frame(atlas, GaugeFill(), 0, 0), s.Frame(atlas, GaugeGlow(1), 0, 14),
                     s.Frame(atlas, GaugeGlow(2), 0, 0), s.Frame(atlas, GaugeGlow(3), 0, 10)});
     // 6: the board frame, one piece per cell.
-    s.Animation(6, {s.Frame(atlas, FrameEdge(false, true), kFrame, 0), s.Frame(atlas, FrameEdge(false, false), 0, 0),
-                    s.Frame(atlas, FrameEdge(true, true), 0, kFrame), s.Frame(atlas, FrameEdge(true, false), 0, 0),
-                    s.Frame(atlas, FrameCorner(), kFrame, kFrame), s.Frame(atlas, FrameCorner(), 0, kFrame),
-                    s.Frame(atlas, FrameCorner(), kFrame, 0), s.Frame(atlas, FrameCorner(), 0, 0)});
+    s.Animation(6,
+                {s.Frame(atlas, FrameEdge(false, true), kFrame, 0), s.Frame(atlas, FrameEdge(false, false), 0, 0),
+                 s.Frame(atlas, FrameEdge(true, true), 0, kFrame), s.Frame(atlas, FrameEdge(true, false), 0, 0),
+                 s.Frame(atlas, FrameCorner(true, true), kFrame, kFrame),
+                 s.Frame(atlas, FrameCorner(false, true), 0, kFrame),
+                 s.Frame(atlas, FrameCorner(true, false), kFrame, 0), s.Frame(atlas, FrameCorner(false, false), 0, 0)});
     // 7: the cells.
     s.Animation(7, {s.Frame(atlas, Cell(0), 0, 0), s.Frame(atlas, Cell(1), 0, 0), s.Frame(atlas, Cell(2), 0, 0)});
     // 8 to 13: the tiles, all on one texture; frame = 2 x look + lit.
-    for (int kind = 0; kind < 6; ++kind)
-    {
+    for (int kind = 0; kind < 6; ++kind) {
         std::vector<int> frames;
-        for (int f = 0; f < 8; ++f)
-        {
+        for (int f = 0; f < 8; ++f) {
             Canvas tile(32, 32);
             TileArt(tile.cr(), 0, 0, 32, kind, (f & 2) != 0, (f & 4) != 0, (f & 1) != 0);
             frames.push_back(s.Frame(tiles, std::move(tile), 0, 0));
@@ -920,8 +920,7 @@ SheetResult BuildBoardSheet()
     // 18: the power slots and their lock; 19: the large centre images.
     {
         std::vector<int> slots, centres;
-        for (int p = 0; p < 5; ++p)
-        {
+        for (int p = 0; p < 5; ++p) {
             slots.push_back(s.Centred(atlas, SlotIcon(p)));
             centres.push_back(s.Centred(atlas, CentreImage(p)));
         }
@@ -952,7 +951,7 @@ SheetResult BuildBoardSheet()
     }
     // 26: a catch target; 27: the row preview strip.
     s.Animation(26, {s.Centred(atlas, CatchTarget())});
-    s.Animation(27, {s.Frame(atlas, StripPiece(0), kFrame, 0), s.Frame(atlas, StripPiece(1), 0, 0),
+    s.Animation(27, {s.Frame(atlas, StripPiece(0), kStripEnd, 0), s.Frame(atlas, StripPiece(1), 0, 0),
                      s.Frame(atlas, StripPiece(2), 0, 0)});
     if (pie != 2)
         throw std::logic_error("the clock pie must be the board's texture 2");

@@ -40,8 +40,7 @@ Canvas ButtonDrawing(int look)
     Canvas c(w, h);
     cairo_t* cr = c.cr();
     const double r = 14;
-    if (look == 1)
-    {
+    if (look == 1) {
         RoundedRect(cr, 2, 2, w - 4, h - 4, r);
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 2, 0, h - 2);
         AddStop(p, 0, kLanternHot.WithAlpha(0.26));
@@ -60,13 +59,10 @@ Canvas ButtonDrawing(int look)
     // Body.
     RoundedRect(cr, 2, 2, w - 4, h - 4, r);
     cairo_pattern_t* body = cairo_pattern_create_linear(0, 2, 0, h - 2);
-    if (pressed)
-    {
+    if (pressed) {
         AddStop(body, 0, Colour::Hex(0x0e0c24));
         AddStop(body, 1, Colour::Hex(0x2a2250));
-    }
-    else
-    {
+    } else {
         AddStop(body, 0, Colour::Hex(0x4a3a82));
         AddStop(body, 0.48, Colour::Hex(0x2e2562));
         AddStop(body, 0.52, Colour::Hex(0x241d52));
@@ -134,8 +130,7 @@ Canvas Track(int w, int h, bool vertical)
 {
     Canvas c(w, h);
     cairo_t* cr = c.cr();
-    if (vertical)
-    {
+    if (vertical) {
         cairo_rectangle(cr, w / 2.0 - 4, 0, 8, h);
         cairo_pattern_t* p = cairo_pattern_create_linear(w / 2.0 - 4, 0, w / 2.0 + 4, 0);
         AddStop(p, 0, Colour::Hex(0x05051a));
@@ -144,14 +139,11 @@ Canvas Track(int w, int h, bool vertical)
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
-        for (double x : {w / 2.0 - 4.5, w / 2.0 + 4.5})
-        {
+        for (double x : {w / 2.0 - 4.5, w / 2.0 + 4.5}) {
             cairo_move_to(cr, x, 0);
             cairo_line_to(cr, x, h);
         }
-    }
-    else
-    {
+    } else {
         cairo_rectangle(cr, 0, h / 2.0 - 4, w, 8);
         cairo_pattern_t* p = cairo_pattern_create_linear(0, h / 2.0 - 4, 0, h / 2.0 + 4);
         AddStop(p, 0, Colour::Hex(0x05051a));
@@ -160,8 +152,7 @@ Canvas Track(int w, int h, bool vertical)
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
-        for (double y : {h / 2.0 - 4.5, h / 2.0 + 4.5})
-        {
+        for (double y : {h / 2.0 - 4.5, h / 2.0 + 4.5}) {
             cairo_move_to(cr, 0, y);
             cairo_line_to(cr, w, y);
         }
@@ -184,23 +175,18 @@ Canvas Thumb(int w, int h, int state)
     SetColour(cr, Colour::Hex(0x2a1a06));
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
-    if (state > 0)
-    {
+    if (state > 0) {
         RoundedRect(cr, 1, 1, w - 2, h - 2, std::min(w, h) / 2.5);
         SetColour(cr, state == 1 ? kLanternHot.WithAlpha(0.35) : Colour::Hex(0xffffff, 0.5));
         cairo_fill(cr);
     }
     // Grip lines across the thumb.
     const bool tall = h > w;
-    for (int k = -1; k <= 1; ++k)
-    {
-        if (tall)
-        {
+    for (int k = -1; k <= 1; ++k) {
+        if (tall) {
             cairo_move_to(cr, 4, h / 2.0 + k * 4);
             cairo_line_to(cr, w - 4, h / 2.0 + k * 4);
-        }
-        else
-        {
+        } else {
             cairo_move_to(cr, w / 2.0 + k * 3, 5);
             cairo_line_to(cr, w / 2.0 + k * 3, h - 5);
         }
@@ -219,8 +205,7 @@ Canvas CheckBox(bool ticked)
     SetColour(cr, Colour::Hex(0x0c0b24));
     cairo_fill_preserve(cr);
     BrassRail(cr, 2);
-    if (ticked)
-    {
+    if (ticked) {
         cairo_move_to(cr, 5.5, 11.5);
         cairo_line_to(cr, 9.5, 16);
         cairo_line_to(cr, 17.5, 5);
@@ -262,17 +247,14 @@ NinePieces FrameDrawing(int t, bool inset)
     SetColour(cr, inset ? Colour::Hex(0x3a3460) : Colour::Hex(0x2a1a0a));
     cairo_fill(cr);
     RoundedRect(cr, 1.5, 1.5, W - 3, H - 3, t - 2);
-    if (inset)
-    {
+    if (inset) {
         SetColour(cr, Colour::Hex(0xd8b868));
         cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
         cairo_rectangle(cr, t - 2, t - 2, len + 4, len + 4);
         SetColour(cr, Colour::Hex(0x0a0a1c));
         cairo_fill(cr);
-    }
-    else
-    {
+    } else {
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, W, H);
         AddStop(p, 0, Colour::Hex(0xfff2c0));
         AddStop(p, 0.5, Colour::Hex(0xf0cc70));
@@ -292,18 +274,16 @@ NinePieces FrameDrawing(int t, bool inset)
     // The fill, tileable: an even wash with a faint grain that repeats every 32 pixels.
     Canvas fillTile(fill, fill);
     fillTile.Flush();
-    for (int y = 0; y < fill; ++y)
-    {
+    for (int y = 0; y < fill; ++y) {
         uint32_t* row = fillTile.Row(y);
-        for (int x = 0; x < fill; ++x)
-        {
-            const double n = Fbm(x / 8.0, y / 8.0, inset ? 91 : 90, 2, 4) - 0.5;
+        for (int x = 0; x < fill; ++x) {
+            const double n = 0.6 * (Fbm(x / 16.0, y / 16.0, inset ? 91 : 90, 3, 2) - 0.5) +
+                             0.4 * (ValueNoise(x / 4.0, y / 4.0, inset ? 93 : 92, 8) - 0.5);
             const double a = inset ? 0.94 : 0.90;
             const double base[3] = {inset ? 0.20 : 0.32, inset ? 0.20 : 0.33, inset ? 0.36 : 0.62};
             uint32_t px = static_cast<uint32_t>(a * 255 + 0.5) << 24;
-            for (int k = 0; k < 3; ++k)
-            {
-                const double v = std::clamp(base[k] * (1 + 0.10 * n), 0.0, 1.0) * a;
+            for (int k = 0; k < 3; ++k) {
+                const double v = std::clamp(base[k] * (1 + 0.28 * n), 0.0, 1.0) * a;
                 px |= static_cast<uint32_t>(v * 255 + 0.5) << (16 - 8 * k);
             }
             row[x] = px;
@@ -314,8 +294,7 @@ NinePieces FrameDrawing(int t, bool inset)
     NinePieces out;
     const int xs[3] = {0, t, t + len}, ws[3] = {t, len, t};
     for (int r = 0; r < 3; ++r)
-        for (int col = 0; col < 3; ++col)
-        {
+        for (int col = 0; col < 3; ++col) {
             const int index = r * 3 + col;
             if (index == 4)
                 out.pieces[4] = std::move(fillTile);
@@ -363,8 +342,7 @@ Canvas PanelDrawing()
     cairo_set_line_width(cr, 3.5);
     cairo_stroke(cr);
     // Corner flourishes, reaching into the panel past the band.
-    for (int corner = 0; corner < 4; ++corner)
-    {
+    for (int corner = 0; corner < 4; ++corner) {
         cairo_save(cr);
         const double cx = corner % 2 == 0 ? 0 : W, cy = corner < 2 ? 0 : H;
         cairo_translate(cr, cx, cy);
@@ -505,8 +483,7 @@ Canvas BracketLantern(bool fromLeft, double flicker)
     cairo_t* cr = c.cr();
     SoftDot(cr, 32, 64, 30, kLantern.WithAlpha(0.28 + 0.08 * flicker));
     cairo_save(cr);
-    if (!fromLeft)
-    {
+    if (!fromLeft) {
         cairo_translate(cr, 64, 0);
         cairo_scale(cr, -1, 1);
     }
@@ -536,16 +513,14 @@ Canvas OrnamentArch()
     cairo_curve_to(cr, 90, 46, 150, 30, cx, 30);
     cairo_curve_to(cr, 250, 30, 310, 46, 340, 98);
     BrassRail(cr, 2);
-    for (int side : {-1, 1})
-    {
+    for (int side : {-1, 1}) {
         const double ex = cx + side * 172;
         cairo_move_to(cr, ex, 96);
         cairo_curve_to(cr, ex + side * 6, 108, ex + side * 20, 104, ex + side * 18, 92);
         cairo_curve_to(cr, ex + side * 16, 84, ex + side * 8, 86, ex + side * 9, 92);
         BrassRail(cr, 2);
         // Leaves along the arch.
-        for (int k = 0; k < 4; ++k)
-        {
+        for (int k = 0; k < 4; ++k) {
             const double t = 0.2 + 0.17 * k;
             const double lx = cx + side * (172 * (1 - t) * 0.9 + 20), ly = 96 - 80 * std::sin(t * M_PI / 2) + 6;
             cairo_save(cr);
@@ -650,8 +625,7 @@ Canvas UpgradeBar(int level)
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         const double x = 27 + 19 * i + 6, y = 12 + 6;
         CirclePath(cr, x, y, 6.5);
         SetColour(cr, Colour::Hex(0x05051a));
@@ -659,8 +633,7 @@ Canvas UpgradeBar(int level)
         SetColour(cr, kBrassDark);
         cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
-        if (i < level)
-        {
+        if (i < level) {
             CirclePath(cr, x, y, 5);
             cairo_pattern_t* g = cairo_pattern_create_radial(x - 1.5, y - 1.5, 0.5, x, y, 5);
             AddStop(g, 0, kLanternHot);
@@ -767,8 +740,7 @@ SheetResult BuildInterfaceSheet()
     // 0: the button; three looks, each cut into left cap, middle and right cap.
     {
         std::vector<int> frames;
-        for (int look = 0; look < 3; ++look)
-        {
+        for (int look = 0; look < 3; ++look) {
             Canvas whole = ButtonDrawing(look);
             frames.push_back(s.Frame(ui, Cut(whole, 0, 0, kButtonCap, kButtonH), 0, 0));
             frames.push_back(s.Frame(ui, Cut(whole, kButtonCap, 0, kButtonMid, kButtonH), 0, 0));
@@ -815,21 +787,23 @@ SheetResult BuildInterfaceSheet()
     // 8: the panel.
     {
         Canvas whole = PanelDrawing();
+        MaterialGrain(whole, 0.20, 21, 32);
         const int C = kPanelCorner, E = kPanelEdge, L = kPanelLen, W = 2 * C + L;
         Canvas fill(32, 32);
         SetColour(fill.cr(), kPanelFill);
         cairo_paint(fill.cr());
+        MaterialGrain(fill, 0.20, 21, 32);
         std::vector<int> frames = {
-            s.Frame(ui, Cut(whole, C, 0, L, E), 0, 0),          // top edge
-            s.Frame(ui, Cut(whole, C, W - E, L, E), 0, E),      // bottom edge
-            s.Frame(ui, Cut(whole, 0, C, E, L), 0, 0),          // left edge
-            s.Frame(ui, Cut(whole, W - E, C, E, L), E, 0),      // right edge
-            s.Frame(ui, Cut(whole, 0, 0, C, C), 0, 0),          // corners
+            s.Frame(ui, Cut(whole, C, 0, L, E), 0, 0),      // top edge
+            s.Frame(ui, Cut(whole, C, W - E, L, E), 0, E),  // bottom edge
+            s.Frame(ui, Cut(whole, 0, C, E, L), 0, 0),      // left edge
+            s.Frame(ui, Cut(whole, W - E, C, E, L), E, 0),  // right edge
+            s.Frame(ui, Cut(whole, 0, 0, C, C), 0, 0),      // corners
             s.Frame(ui, Cut(whole, W - C, 0, C, C), C, 0),
             s.Frame(ui, Cut(whole, 0, W - C, C, C), 0, C),
             s.Frame(ui, Cut(whole, W - C, W - C, C, C), C, C),
-            s.Frame(ui, std::move(fill), 0, 0),                 // fill
-            s.Centred(ui, PanelCrest()),                        // crest behind the title
+            s.Frame(ui, std::move(fill), 0, 0),  // fill
+            s.Centred(ui, PanelCrest()),         // crest behind the title
         };
         s.Animation(8, frames);
     }
@@ -845,8 +819,7 @@ SheetResult BuildInterfaceSheet()
     {
         std::vector<int> left, right;
         const double flicker[6] = {0.0, 0.5, 1.0, 0.6, 0.2, 0.8};
-        for (double f : flicker)
-        {
+        for (double f : flicker) {
             left.push_back(s.Frame(big, BracketLantern(true, f), 32, 80, 9));
             right.push_back(s.Frame(big, BracketLantern(false, f), 32, 80, 9));
         }
@@ -858,8 +831,7 @@ SheetResult BuildInterfaceSheet()
     {
         std::vector<int> left, star, right;
         const double flicker[6] = {0.2, 0.7, 1.0, 0.4, 0.0, 0.6};
-        for (int i = 0; i < 6; ++i)
-        {
+        for (int i = 0; i < 6; ++i) {
             left.push_back(s.Centred(big, FloatingLantern(flicker[i]), 10));
             right.push_back(s.Centred(big, FloatingLantern(flicker[(i + 3) % 6]), 11));
             star.push_back(s.Frame(big, StarGem(0.5 + 0.5 * std::sin(i * M_PI / 3)), 24, 24 + 46, 12));
@@ -886,8 +858,7 @@ SheetResult BuildInterfaceSheet()
     // 22: the icons of the general upgrades: combo, rows, time, charge.
     {
         std::vector<int> frames;
-        for (int u = 0; u < 4; ++u)
-        {
+        for (int u = 0; u < 4; ++u) {
             Canvas icon(60, 60);
             icons::UpgradeMedallion(icon.cr(), u, 30, 30, 58);
             frames.push_back(s.Centred(ui, std::move(icon)));

@@ -50,8 +50,7 @@ void InkTree(cairo_t* cr, double x, double y, double s, Rng& rng)
     SetColour(cr, Colour::Hex(0x6a7a48, 0.55));
     cairo_fill_preserve(cr);
     InkStroke(cr, 1);
-    for (int k = 0; k < 3; ++k)
-    {
+    for (int k = 0; k < 3; ++k) {
         const double a = rng.Range(-2.6, -0.5);
         cairo_arc(cr, x + s * 0.2 * std::cos(a), y - s * 0.9 + s * 0.2 * std::sin(a), s * 0.18, a, a + 1.5);
         InkStroke(cr, 0.7, 0.5);
@@ -80,8 +79,7 @@ void InkHill(cairo_t* cr, double x, double y, double w, double h)
     cairo_move_to(cr, x - w / 2, y);
     cairo_curve_to(cr, x - w / 4, y - h, x + w / 4, y - h, x + w / 2, y);
     InkStroke(cr, 1.3);
-    for (int k = 1; k <= 3; ++k)
-    {
+    for (int k = 1; k <= 3; ++k) {
         const double hx = x + w * (0.05 + 0.08 * k);
         cairo_move_to(cr, hx, y - h * (0.75 - 0.12 * k));
         cairo_line_to(cr, hx - w * 0.05, y - h * (0.55 - 0.12 * k));
@@ -115,8 +113,7 @@ void Compass(cairo_t* cr, double cx, double cy, double r)
     InkStroke(cr, 1.2);
     CirclePath(cr, cx, cy, r * 0.8);
     InkStroke(cr, 0.7, 0.6);
-    for (int i = 0; i < 8; ++i)
-    {
+    for (int i = 0; i < 8; ++i) {
         const double a = i * M_PI / 4 - M_PI / 2;
         const double len = i % 2 == 0 ? r * 1.15 : r * 0.6;
         cairo_move_to(cr, cx + len * std::cos(a), cy + len * std::sin(a));
@@ -136,8 +133,7 @@ void Compass(cairo_t* cr, double cx, double cy, double r)
 void RoadPath(cairo_t* cr)
 {
     cairo_move_to(cr, kLevelPoints[0][0], kLevelPoints[0][1]);
-    for (int i = 0; i < 99; ++i)
-    {
+    for (int i = 0; i < 99; ++i) {
         const int a = std::max(0, i - 1), b = i, c = i + 1, d = std::min(99, i + 2);
         const double x1 = kLevelPoints[b][0] + (kLevelPoints[c][0] - kLevelPoints[a][0]) / 6.0;
         const double y1 = kLevelPoints[b][1] + (kLevelPoints[c][1] - kLevelPoints[a][1]) / 6.0;
@@ -158,20 +154,18 @@ Canvas FlyingOwl(double phase)
     const double beat = std::cos(phase * 2 * M_PI);  // 1 wings out, -1 wings folded down
     const double span = 46 + 14 * beat;
     const double lift = 10 * std::sin(phase * 2 * M_PI);
-    for (int side : {-1, 1})
-    {
+    for (int side : {-1, 1}) {
         // Leading edge out to the tip, primaries fanning at the tip, a smooth trailing edge.
         const double tipX = cx + side * span, tipY = cy - 4 - lift;
         cairo_move_to(cr, cx + side * 8, cy - 12);
-        cairo_curve_to(cr, cx + side * span * 0.35, cy - 26 - lift * 0.6, cx + side * span * 0.75, cy - 22 - lift,
-                       tipX, tipY);
-        for (int k = 0; k < 4; ++k)
-        {
+        cairo_curve_to(cr, cx + side * span * 0.35, cy - 26 - lift * 0.6, cx + side * span * 0.75, cy - 22 - lift, tipX,
+                       tipY);
+        for (int k = 0; k < 4; ++k) {
             const double fx = tipX - side * k * 6.5, fy = tipY + 3 + k * 2.5;
             cairo_curve_to(cr, fx + side * 2, fy + 7, fx - side * 4, fy + 9, fx - side * 5, fy + 4);
         }
-        cairo_curve_to(cr, cx + side * span * 0.5, cy + 8 - lift * 0.2, cx + side * span * 0.25, cy + 12,
-                       cx + side * 8, cy + 10);
+        cairo_curve_to(cr, cx + side * span * 0.5, cy + 8 - lift * 0.2, cx + side * span * 0.25, cy + 12, cx + side * 8,
+                       cy + 10);
         cairo_close_path(cr);
         cairo_pattern_t* p = cairo_pattern_create_linear(cx, cy - 20, cx + side * span, cy);
         AddStop(p, 0, Colour::Hex(0x7a5a3a));
@@ -186,8 +180,7 @@ Canvas FlyingOwl(double phase)
         // Bars across the wing.
         cairo_set_line_width(cr, 1.2);
         SetColour(cr, Colour::Hex(0x4a3020, 0.55));
-        for (int k = 1; k <= 3; ++k)
-        {
+        for (int k = 1; k <= 3; ++k) {
             const double t = k / 4.0;
             const double x0 = cx + side * (8 + (span - 8) * t);
             cairo_move_to(cr, x0, cy - 16 - lift * t + 4);
@@ -220,8 +213,7 @@ Canvas FlyingOwl(double phase)
     cairo_fill_preserve(cr);
     SetColour(cr, Colour::Hex(0x3a2616));
     cairo_stroke(cr);
-    for (int side : {-1, 1})
-    {
+    for (int side : {-1, 1}) {
         cairo_move_to(cr, cx + side * 5, cy - 39);
         cairo_line_to(cr, cx + side * 9, cy - 46);
         cairo_line_to(cr, cx + side * 10, cy - 36);
@@ -247,14 +239,12 @@ Canvas LevelPoint(int look, bool chapter)
     cairo_t* cr = c.cr();
     const double C = size / 2.0, r = chapter ? 8.5 : 5.5;
     static const uint32_t kWon[4] = {0xffc040, 0x60d060, 0x60a8ff, 0xc070f0};
-    if (chapter)
-    {
+    if (chapter) {
         CirclePath(cr, C, C, r + 3.5);
         SetColour(cr, kSepia.WithAlpha(0.9));
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
-        for (int i = 0; i < 8; ++i)
-        {
+        for (int i = 0; i < 8; ++i) {
             const double a = i * M_PI / 4;
             cairo_move_to(cr, C + (r + 3.5) * std::cos(a), C + (r + 3.5) * std::sin(a));
             cairo_line_to(cr, C + (r + 6) * std::cos(a), C + (r + 6) * std::sin(a));
@@ -262,8 +252,7 @@ Canvas LevelPoint(int look, bool chapter)
         cairo_stroke(cr);
     }
     CirclePath(cr, C, C, r);
-    if (look < 0)
-    {
+    if (look < 0) {
         cairo_pattern_t* p = cairo_pattern_create_radial(C - r * 0.3, C - r * 0.3, 0.5, C, C, r);
         AddStop(p, 0, Colour::Hex(0x9a8a78));
         AddStop(p, 1, Colour::Hex(0x3a3028));
@@ -273,9 +262,7 @@ Canvas LevelPoint(int look, bool chapter)
         SetColour(cr, Colour::Hex(0x1a120a));
         cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
-    }
-    else
-    {
+    } else {
         const Colour g = Colour::Hex(kWon[look]);
         SoftDot(cr, C, C, C, g.WithAlpha(0.6));
         CirclePath(cr, C, C, r);
@@ -298,8 +285,7 @@ Canvas Cloud(uint64_t seed)
     Canvas c(240, 100);
     cairo_t* cr = c.cr();
     Rng rng(seed);
-    for (int i = 0; i < 12; ++i)
-    {
+    for (int i = 0; i < 12; ++i) {
         const double x = rng.Range(50, 190), y = rng.Range(40, 62);
         SetColour(cr, Colour::Hex(0xffffff, 0.28));
         CirclePath(cr, x, y, rng.Range(16, 30));
@@ -313,8 +299,7 @@ Canvas Rays()
 {
     Canvas c(96, 96);
     cairo_t* cr = c.cr();
-    for (int i = 0; i < 10; ++i)
-    {
+    for (int i = 0; i < 10; ++i) {
         const double a = i * M_PI / 5;
         cairo_move_to(cr, 48, 48);
         cairo_arc(cr, 48, 48, 46, a - 0.09, a + 0.09);
@@ -350,11 +335,9 @@ Canvas MapPicture()
     cairo_t* cr = c.cr();
     // Parchment with stains, darkened and burnt toward the edges.
     c.Flush();
-    for (int y = 0; y < 600; ++y)
-    {
+    for (int y = 0; y < 600; ++y) {
         uint32_t* row = c.Row(y);
-        for (int x = 0; x < 800; ++x)
-        {
+        for (int x = 0; x < 800; ++x) {
             const double n = Fbm(x / 140.0, y / 140.0, 501, 5);
             const double f = Fbm(x / 18.0, y / 18.0, 502, 2);
             const double v = 0.86 + 0.16 * (n - 0.5) + 0.05 * (f - 0.5);
@@ -397,8 +380,7 @@ Canvas MapPicture()
     cairo_stroke_preserve(cr);
     InkStroke(cr, 1.1, 0.6);
     // Marsh pools and cottages at the spark spots.
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         const double x = kSparkSpots[i][0], y = kSparkSpots[i][1];
         cairo_save(cr);
         cairo_translate(cr, x, y);
@@ -408,22 +390,19 @@ Canvas MapPicture()
         SetColour(cr, Colour::Hex(0x6a90a0, 0.4));
         cairo_fill_preserve(cr);
         InkStroke(cr, 1);
-        for (int k = 0; k < 6; ++k)
-        {
+        for (int k = 0; k < 6; ++k) {
             const double rx = x + rng.Range(-26, 26), ry = y + rng.Range(-6, 8);
             cairo_move_to(cr, rx, ry);
             cairo_line_to(cr, rx + rng.Range(-2, 2), ry - rng.Range(6, 12));
         }
         InkStroke(cr, 0.9, 0.7);
     }
-    for (int i = 3; i < 6; ++i)
-    {
+    for (int i = 3; i < 6; ++i) {
         Cottage(cr, kSparkSpots[i][0] - 12, kSparkSpots[i][1] + 8, 18, true);
         Cottage(cr, kSparkSpots[i][0] + 14, kSparkSpots[i][1] + 14, 14, true);
     }
     // Hills round the edges, woods in the north, heather in the east.
-    for (int i = 0; i < 22; ++i)
-    {
+    for (int i = 0; i < 22; ++i) {
         const double x = rng.Range(20, 780), y = rng.Range(60, 560);
         bool nearRoad = false;
         for (const auto& p : kLevelPoints)
@@ -432,28 +411,24 @@ Canvas MapPicture()
         if (!nearRoad && !nearLabel && (x < 120 || x > 640 || y < 120 || y > 430))
             InkHill(cr, x, y, rng.Range(50, 90), rng.Range(18, 30));
     }
-    for (int i = 0; i < 70; ++i)
-    {
+    for (int i = 0; i < 70; ++i) {
         const double x = rng.Range(260, 620), y = rng.Range(100, 178);
         bool nearRoad = false;
         for (const auto& p : kLevelPoints)
             nearRoad |= std::hypot(p[0] - x, p[1] - y) < 18;
-        if (!nearRoad)
-        {
+        if (!nearRoad) {
             if (rng.Unit() < 0.5)
                 InkPine(cr, x, y, rng.Range(6, 9));
             else
                 InkTree(cr, x, y, rng.Range(7, 10), rng);
         }
     }
-    for (int i = 0; i < 60; ++i)
-    {
+    for (int i = 0; i < 60; ++i) {
         const double x = rng.Range(430, 660), y = rng.Range(270, 420);
         bool nearRoad = false;
         for (const auto& p : kLevelPoints)
             nearRoad |= std::hypot(p[0] - x, p[1] - y) < 14;
-        if (!nearRoad)
-        {
+        if (!nearRoad) {
             cairo_move_to(cr, x - 3, y);
             cairo_line_to(cr, x, y - 4);
             cairo_line_to(cr, x + 3, y);
@@ -464,8 +439,7 @@ Canvas MapPicture()
         }
     }
     // Grass, stones and copses over the open moor.
-    for (int i = 0; i < 260; ++i)
-    {
+    for (int i = 0; i < 260; ++i) {
         const double x = rng.Range(30, 770), y = rng.Range(60, 575);
         bool clear = true;
         for (const auto& p : kLevelPoints)
@@ -476,16 +450,13 @@ Canvas MapPicture()
         if (!clear)
             continue;
         const double kind = rng.Unit();
-        if (kind < 0.6)
-        {
+        if (kind < 0.6) {
             cairo_move_to(cr, x - 3, y);
             cairo_line_to(cr, x - 1, y - 4);
             cairo_move_to(cr, x + 1, y);
             cairo_line_to(cr, x + 3, y - 5);
             InkStroke(cr, 0.7, 0.45);
-        }
-        else if (kind < 0.8)
-        {
+        } else if (kind < 0.8) {
             cairo_save(cr);
             cairo_translate(cr, x, y);
             cairo_scale(cr, 1.4, 0.8);
@@ -494,16 +465,14 @@ Canvas MapPicture()
             SetColour(cr, Colour::Hex(0x9a8a70, 0.6));
             cairo_fill_preserve(cr);
             InkStroke(cr, 0.6, 0.6);
-        }
-        else if (y > 420 || x < 140)
+        } else if (y > 420 || x < 140)
             InkTree(cr, x, y, rng.Range(5, 7), rng);
     }
     for (int i = 0; i < 6; ++i)
         InkHill(cr, 120 + i * 95 + rng.Range(-20, 20), 520 + rng.Range(-20, 30), rng.Range(60, 90), rng.Range(18, 26));
 
     // The stone circle by the tarn.
-    for (int k = 0; k < 9; ++k)
-    {
+    for (int k = 0; k < 9; ++k) {
         const double a = k * 2 * M_PI / 9;
         const double sx = 372 + 62 * std::cos(a), sy = 300 + 36 * std::sin(a) + 20;
         if (std::hypot(sx - 306, sy - 282) < 10 || std::hypot(sx - 320, sy - 295) < 10)
@@ -566,8 +535,7 @@ Canvas MapPicture()
     InkStroke(cr, 1.6, 0.7);
     cairo_rectangle(cr, 17.5, 17.5, 765, 565);
     InkStroke(cr, 0.8, 0.6);
-    for (int corner = 0; corner < 4; ++corner)
-    {
+    for (int corner = 0; corner < 4; ++corner) {
         const double x = corner % 2 == 0 ? 15 : 785, y = corner < 2 ? 15 : 585;
         CirclePath(cr, x, y, 6);
         SetColour(cr, Colour::Hex(0xeadbb2));
@@ -614,8 +582,7 @@ SheetResult BuildMapSheet()
     }
     {
         std::vector<int> frames;
-        for (int look = -1; look < 4; ++look)
-        {
+        for (int look = -1; look < 4; ++look) {
             frames.push_back(s.Centred(atlas, LevelPoint(look, false)));
             frames.push_back(s.Centred(atlas, LevelPoint(look, true)));
         }

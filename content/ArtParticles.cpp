@@ -55,8 +55,7 @@ Canvas Flare(int size, int rays, double rayAlpha)
     cairo_t* cr = c.cr();
     const double C = size / 2.0;
     SoftDot(cr, C, C, C, Colour::Hex(0xffffff, 0.5), 1.2);
-    for (int i = 0; i < rays; ++i)
-    {
+    for (int i = 0; i < rays; ++i) {
         const double a = i * 2 * M_PI / rays;
         const double len = C * (i % 2 == 0 ? 1.0 : 0.6);
         cairo_pattern_t* p = cairo_pattern_create_linear(C, C, C + len * std::cos(a), C + len * std::sin(a));
@@ -132,19 +131,15 @@ void TileShards(SpriteSheet& s, int atlas, int kind, std::vector<int>& frames)
     const double bend[4] = {14, 17, 13, 16};
     auto cutX = [&](int i, double y) { return cutTop[i] + (cutBottom[i] - cutTop[i]) * y / 32.0; };
     for (int row = 0; row < 2; ++row)
-        for (int col = 0; col < 3; ++col)
-        {
+        for (int col = 0; col < 3; ++col) {
             Canvas piece(32, 32);
             cairo_t* cr = piece.cr();
-            if (row == 0)
-            {
+            if (row == 0) {
                 cairo_move_to(cr, cutX(col, 0), 0);
                 cairo_line_to(cr, cutX(col + 1, 0), 0);
                 cairo_line_to(cr, cutX(col + 1, bend[col + 1]), bend[col + 1]);
                 cairo_line_to(cr, cutX(col, bend[col]), bend[col]);
-            }
-            else
-            {
+            } else {
                 cairo_move_to(cr, cutX(col, bend[col]), bend[col]);
                 cairo_line_to(cr, cutX(col + 1, bend[col + 1]), bend[col + 1]);
                 cairo_line_to(cr, cutX(col + 1, 32), 32);
@@ -167,8 +162,7 @@ Canvas LockPiece(int piece)
 {
     Canvas c(14, 14);
     cairo_t* cr = c.cr();
-    switch (piece)
-    {
+    switch (piece) {
     case 0:
         cairo_arc(cr, 7, 9, 5, M_PI, 2 * M_PI);
         cairo_set_line_width(cr, 2.2);
@@ -234,8 +228,7 @@ Canvas Burst()
     cairo_set_line_width(cr, 4);
     SetColour(cr, Colour::Hex(0xffffff, 0.85));
     cairo_stroke(cr);
-    for (int i = 0; i < 8; ++i)
-    {
+    for (int i = 0; i < 8; ++i) {
         const double a = i * M_PI / 4;
         Twinkle(cr, 36 + 26 * std::cos(a), 36 + 26 * std::sin(a), 7, Colour::Hex(0xffffff));
     }
@@ -249,8 +242,7 @@ Canvas MapSpark(int frame)
     Canvas c(20, 20);
     if (frame == 0)
         Twinkle(c.cr(), 10, 10, 10, Colour::Hex(0xffffff));
-    else
-    {
+    else {
         SoftDot(c.cr(), 10, 10, 6, Colour::Hex(0xffffff), 0.5);
         Twinkle(c.cr(), 10, 10, 7, Colour::Hex(0xffffff, 0.8));
     }
@@ -266,8 +258,7 @@ SheetResult BuildParticleSheet()
     s.Animation(1, {s.Centred(atlas, Spark(14, 0.35))});
     s.Animation(2, {s.Centred(atlas, GlintSpark(18))});
     s.Animation(4, {s.Centred(atlas, Ring(64))});
-    for (int kind = 0; kind < 6; ++kind)
-    {
+    for (int kind = 0; kind < 6; ++kind) {
         std::vector<int> frames;
         TileShards(s, atlas, kind, frames);
         s.Animation(5 + kind, frames);

@@ -83,8 +83,7 @@ enum class Item
 
 void ItemPath(cairo_t* cr, Item item, double cx, double cy, double s)
 {
-    switch (item)
-    {
+    switch (item) {
     case Item::Acorn:
         // Cap and nut.
         cairo_new_sub_path(cr);
@@ -119,7 +118,7 @@ Canvas ItemArt(Item item, bool icon)
     cairo_t* cr = c.cr();
     const double cx = 11, cy = 11, s = 18;
     // Colours: greys for the tinted item, the item's own colours for the counter icon.
-    const Colour body = icon ? (item == Item::Acorn ? Colour::Hex(0xc88a40)
+    const Colour body = icon ? (item == Item::Acorn    ? Colour::Hex(0xc88a40)
                                 : item == Item::Beetle ? Colour::Hex(0x4a8a6a)
                                                        : Colour::Hex(0xe0b050))
                              : Colour::Hex(0xe8e8e8);
@@ -136,8 +135,7 @@ Canvas ItemArt(Item item, bool icon)
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    if (item == Item::Acorn)
-    {
+    if (item == Item::Acorn) {
         // The cap with its stalk.
         cairo_move_to(cr, cx - 0.48 * s, cy - 0.05 * s);
         cairo_curve_to(cr, cx - 0.45 * s, cy - 0.42 * s, cx + 0.45 * s, cy - 0.42 * s, cx + 0.48 * s, cy - 0.05 * s);
@@ -151,9 +149,7 @@ Canvas ItemArt(Item item, bool icon)
         cairo_line_to(cr, cx + 0.08 * s, cy - 0.5 * s);
         cairo_set_line_width(cr, 1.6);
         cairo_stroke(cr);
-    }
-    else if (item == Item::Beetle)
-    {
+    } else if (item == Item::Beetle) {
         cairo_move_to(cr, cx, cy - 0.2 * s);
         cairo_line_to(cr, cx, cy + 0.5 * s);
         SetColour(cr, dark);
@@ -162,8 +158,7 @@ Canvas ItemArt(Item item, bool icon)
         CirclePath(cr, cx, cy - 0.32 * s, 0.15 * s);
         cairo_fill(cr);
         for (int side : {-1, 1})
-            for (int k = 0; k < 3; ++k)
-            {
+            for (int k = 0; k < 3; ++k) {
                 cairo_move_to(cr, cx + side * 0.3 * s, cy + (k - 0.7) * 0.22 * s);
                 cairo_line_to(cr, cx + side * 0.5 * s, cy + (k - 0.9) * 0.25 * s);
             }
@@ -193,11 +188,9 @@ Canvas AuroraVeil()
     // The swaying veil in the sky over the moor (a grid of the background bends it).
     Canvas c(512, 256);
     c.Flush();
-    for (int y = 0; y < 256; ++y)
-    {
+    for (int y = 0; y < 256; ++y) {
         uint32_t* row = c.Row(y);
-        for (int x = 0; x < 512; ++x)
-        {
+        for (int x = 0; x < 512; ++x) {
             const double band = std::sin(x / 512.0 * M_PI);  // none at the edges
             const double v = std::pow(std::sin(y / 256.0 * M_PI), 1.5);
             const double curtain = 0.5 + 0.5 * std::sin(x * 0.045 + 3 * Fbm(x / 90.0, y / 60.0, 611, 3));
@@ -226,8 +219,7 @@ Canvas MoonFrame(double pulse)
     cairo_fill(cr);
     cairo_pattern_destroy(p);
     Rng rng(88);
-    for (int i = 0; i < 7; ++i)
-    {
+    for (int i = 0; i < 7; ++i) {
         SetColour(cr, Colour::Hex(0xc8b898, 0.45));
         CirclePath(cr, 75 + rng.Range(-16, 16), 75 + rng.Range(-16, 16), rng.Range(2, 5));
         cairo_fill(cr);
@@ -267,8 +259,7 @@ Canvas PaperLantern(double flicker)
     cairo_pattern_destroy(p);
     cairo_set_line_width(cr, 0.9);
     SetColour(cr, Colour::Hex(0x7a2a30, 0.6));
-    for (int k = -2; k <= 2; ++k)
-    {
+    for (int k = -2; k <= 2; ++k) {
         cairo_save(cr);
         cairo_translate(cr, 20, 51);
         cairo_scale(cr, 1.0 - std::abs(k) * 0.28, 0.9);
@@ -276,8 +267,7 @@ Canvas PaperLantern(double flicker)
         cairo_restore(cr);
         cairo_stroke(cr);
     }
-    for (double y : {34.0, 67.0})
-    {
+    for (double y : {34.0, 67.0}) {
         RoundedRect(cr, 12, y - 2, 16, 4, 1.5);
         SetColour(cr, Colour::Hex(0x2a1a10));
         cairo_fill(cr);
@@ -296,12 +286,10 @@ Canvas Back1Picture()
     // Copses along the far ridge.
     {
         Rng copse(20);
-        for (int i = 0; i < 6; ++i)
-        {
+        for (int i = 0; i < 6; ++i) {
             const double x = 110 + i * 110 + copse.Range(-20, 20), base = 396 + copse.Range(-4, 6);
             SetColour(cr, Colour::Hex(0x2c2244));
-            for (int k = 0; k < 9; ++k)
-            {
+            for (int k = 0; k < 9; ++k) {
                 const double cx = x + copse.Range(-22, 22), r = copse.Range(8, 13);
                 CirclePath(cr, cx, base + 6 - r * copse.Range(0.6, 1.4) * (1 - std::abs(cx - x) / 30), r);
                 cairo_fill(cr);
@@ -323,8 +311,8 @@ Canvas Back1Picture()
     StandingStone(cr, 640, 492, 30, 96, -0.05, Colour::Hex(0x7a6e90), 13);
     // Lanterns set along the track to the cottage.
     const double marks[5][2] = {{428, 560}, {452, 520}, {488, 486}, {515, 458}, {526, 434}};
-    for (int i = 0; i < 5; ++i)
-    {
+    for (int i = 0; i < 5; ++i) {
+        LightPool(cr, marks[i][0], marks[i][1] + 6 - i, 40 - i * 6, 12 - i * 1.6, kLantern.WithAlpha(0.30));
         SoftDot(cr, marks[i][0], marks[i][1], 14 - i * 2, kLantern.WithAlpha(0.5));
         SoftDot(cr, marks[i][0], marks[i][1], 3 - i * 0.4, kLanternHot, 0.2);
     }
@@ -350,12 +338,11 @@ Canvas Back1Picture()
     BranchTo(cr, 770, 60, 631 - 40, 59 - 40, 11, bark, 4);
     BranchTo(cr, 766, 300, 639 - 30, 249 - 30, 12, bark, 5);
     // Cords from the boughs to the lanterns' rings.
-    const double cords[6][2] = {{25, -40}, {107 + 22, 122 - 26}, {744 - 28, 110 - 24},
+    const double cords[6][2] = {{25, -40},           {107 + 22, 122 - 26}, {744 - 28, 110 - 24},
                                 {631 - 30, 59 - 36}, {639 - 22, 249 - 26}, {222 + 30, 14 - 20}};
     cairo_set_line_width(cr, 1.2);
     SetColour(cr, Colour::Hex(0x2a2030));
-    for (int i = 0; i < 6; ++i)
-    {
+    for (int i = 0; i < 6; ++i) {
         cairo_move_to(cr, cords[i][0], cords[i][1]);
         cairo_line_to(cr, kBack1Lanterns[i][0], kBack1Lanterns[i][1]);
     }
@@ -363,7 +350,7 @@ Canvas Back1Picture()
     // Lantern light on the boughs.
     for (const auto& l : kBack1Lanterns)
         SoftDot(cr, l[0], l[1] + 50, 70, kLantern.WithAlpha(0.10));
-    Grain(c, 0.03, 104);
+    Finish(c, 104);
     return c;
 }
 
@@ -375,8 +362,7 @@ SheetResult BuildBack1Sheet()
     // 0: the swaying veil (the grid's source, its own texture).
     s.Animation(0, {s.FrameOfImage(s.PictureImage(veil), 0, 0)});
     // 1: lanterns hanging from their rings (f0 brass, f1 paper) and their glows at (0, 50).
-    s.Animation(1, {s.Frame(atlas, Lantern(40, 80, 1.0, 0.4, true), 20, 0),
-                    s.Frame(atlas, PaperLantern(0.5), 20, 0),
+    s.Animation(1, {s.Frame(atlas, Lantern(40, 80, 1.0, 0.4, true), 20, 0), s.Frame(atlas, PaperLantern(0.5), 20, 0),
                     s.Centred(atlas, Glow(120, kLantern.WithAlpha(0.8))),
                     s.Centred(atlas, Glow(110, Colour::Hex(0xff9a80, 0.8)))});
     // 2: fireflies; 3: moonlight shafts; 4: the moon, its halo breathing.
@@ -408,8 +394,7 @@ Canvas Bough()
     BranchTo(cr, 60, 52, 170, 150, 7, bark, 22);
     BranchTo(cr, 130, 62, 250, 170, 6, bark, 23);
     Rng rng(24);
-    for (int i = 0; i < 110; ++i)
-    {
+    for (int i = 0; i < 110; ++i) {
         const double t = rng.Unit();
         const double x = 40 + t * 210 + rng.Range(-10, 10);
         const double y = 50 + t * 60 + rng.Range(0, 150) * t;
@@ -454,8 +439,7 @@ namespace {
 // A cluster of autumn leaves round a point.
 void LeafCluster(cairo_t* cr, double x, double y, double r, const Colour& base, Rng& rng, int count)
 {
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const double a = rng.Range(0, 2 * M_PI), d = r * std::sqrt(rng.Unit());
         cairo_save(cr);
         cairo_translate(cr, x + d * std::cos(a), y + d * std::sin(a) * 0.75);
@@ -463,7 +447,8 @@ void LeafCluster(cairo_t* cr, double x, double y, double r, const Colour& base, 
         cairo_scale(cr, 1, 0.55);
         CirclePath(cr, 0, 0, rng.Range(5, 9));
         cairo_restore(cr);
-        SetColour(cr, base.Mix(Colour::Hex(rng.Unit() < 0.5 ? 0xe8a040 : 0x5a2008), rng.Range(0, 0.35)).WithAlpha(0.95));
+        SetColour(cr,
+                  base.Mix(Colour::Hex(rng.Unit() < 0.5 ? 0xe8a040 : 0x5a2008), rng.Range(0, 0.35)).WithAlpha(0.95));
         cairo_fill(cr);
     }
 }
@@ -474,7 +459,8 @@ void Trunk(cairo_t* cr, double x, double baseY, double width, const Colour& bark
     Rng rng(seed);
     // Flared roots, a trunk narrowing upward.
     cairo_move_to(cr, x - width * 1.3, baseY);
-    cairo_curve_to(cr, x - width * 0.55, baseY - 20, x - width * 0.5 + lean * 0.2, baseY - 180, x - width * 0.32 + lean, -10);
+    cairo_curve_to(cr, x - width * 0.55, baseY - 20, x - width * 0.5 + lean * 0.2, baseY - 180, x - width * 0.32 + lean,
+                   -10);
     cairo_line_to(cr, x + width * 0.32 + lean, -10);
     cairo_curve_to(cr, x + width * 0.5 + lean * 0.2, baseY - 180, x + width * 0.55, baseY - 20, x + width * 1.3, baseY);
     cairo_close_path(cr);
@@ -487,8 +473,7 @@ void Trunk(cairo_t* cr, double x, double baseY, double width, const Colour& bark
     cairo_pattern_destroy(p);
     cairo_set_line_width(cr, 1.2);
     SetColour(cr, bark.Darker(0.55).WithAlpha(0.7));
-    for (int i = 0; i < 14; ++i)
-    {
+    for (int i = 0; i < 14; ++i) {
         const double bx = x + rng.Range(-0.35, 0.35) * width, by = rng.Range(20, baseY - 20);
         cairo_move_to(cr, bx + lean * (1 - by / baseY), by);
         cairo_line_to(cr, bx + lean * (1 - by / baseY) + rng.Range(-2, 2), by + rng.Range(15, 40));
@@ -508,11 +493,10 @@ Canvas Back2Picture()
     Moor(c, 362, 430, 202);
     Rng rng(203);
     // Far trunks in the mist.
-    for (int i = 0; i < 6; ++i)
-    {
+    for (int i = 0; i < 6; ++i) {
         const double x = 190 + i * 90 + rng.Range(-25, 25);
-        Trunk(cr, x, 470, rng.Range(8, 13), Colour::Hex(0x302844).Mix(Colour::Hex(0x3c3252), rng.Unit()), rng.Range(-8, 8),
-              204 + i);
+        Trunk(cr, x, 470, rng.Range(8, 13), Colour::Hex(0x302844).Mix(Colour::Hex(0x3c3252), rng.Unit()),
+              rng.Range(-8, 8), 204 + i);
     }
     cairo_save(cr);
     cairo_translate(cr, 420, 430);
@@ -526,8 +510,7 @@ Canvas Back2Picture()
     Trunk(cr, 78, 520, 46, Colour::Hex(0x352b09).Lighter(0.08), -10, 211);
     Trunk(cr, 734, 530, 44, Colour::Hex(0x423623), 12, 212);
     // A shelf fungus on the right trunk (734, 308), lit by the glade.
-    for (int k = 0; k < 3; ++k)
-    {
+    for (int k = 0; k < 3; ++k) {
         cairo_save(cr);
         cairo_translate(cr, 734 + (k - 1) * 12, 308 + k * 10);
         cairo_scale(cr, 1, 0.42);
@@ -541,8 +524,7 @@ Canvas Back2Picture()
     BranchTo(cr, 60, 140, 300, 40, 14, Colour::Hex(0x2a1e0e), 213);
     BranchTo(cr, 90, 230, 240, 150, 10, Colour::Hex(0x2a1e0e), 214);
     BranchTo(cr, 740, 160, 600, 60, 12, Colour::Hex(0x2a1e0e), 215);
-    for (int i = 0; i < 26; ++i)
-    {
+    for (int i = 0; i < 26; ++i) {
         const double x = rng.Range(-20, 280), y = rng.Range(-20, 170) * (1 - x / 400.0);
         LeafCluster(cr, x, y, rng.Range(18, 34), Colour::Hex(0xad5200), rng, 26);
     }
@@ -553,8 +535,7 @@ Canvas Back2Picture()
         LeafCluster(cr, rng.Range(280, 580), rng.Range(-30, 30), rng.Range(20, 36), Colour::Hex(0x2a1620), rng, 26);
     // The floor: leaf litter, golden bracken, roots.
     HillBand(cr, 800, 600, 486, 14, Colour::Hex(0x3e2e17), Colour::Hex(0x2a1e0e), 216, 1.2);
-    for (int i = 0; i < 150; ++i)
-    {
+    for (int i = 0; i < 150; ++i) {
         const double x = rng.Range(0, 800), y = rng.Range(500, 600);
         cairo_save(cr);
         cairo_translate(cr, x, y);
@@ -566,8 +547,7 @@ Canvas Back2Picture()
         cairo_fill(cr);
     }
     auto bracken = [&](double x, double y, double size, const Colour& tone) {
-        for (int f = 0; f < 5; ++f)
-        {
+        for (int f = 0; f < 5; ++f) {
             const double a = -M_PI / 2 + (f - 2) * 0.45 + rng.Range(-0.1, 0.1);
             const double ex = x + size * std::cos(a), ey = y + size * std::sin(a) * 0.9;
             cairo_move_to(cr, x, y);
@@ -575,8 +555,7 @@ Canvas Back2Picture()
             cairo_set_line_width(cr, 1.2);
             SetColour(cr, tone.Darker(0.3));
             cairo_stroke(cr);
-            for (int k = 1; k < 7; ++k)
-            {
+            for (int k = 1; k < 7; ++k) {
                 const double t = k / 7.0;
                 const double px = x + (ex - x) * t, py = y + (ey - y) * t - size * 0.25 * std::sin(t * M_PI);
                 cairo_save(cr);
@@ -590,7 +569,7 @@ Canvas Back2Picture()
             }
         }
     };
-    const double ferns[][4] = {{29, 460, 46, 0}, {7, 590, 40, 0}, {370, 475, 40, 0}, {505, 496, 42, 0},
+    const double ferns[][4] = {{29, 460, 46, 0},  {7, 590, 40, 0},   {370, 475, 40, 0}, {505, 496, 42, 0},
                                {655, 540, 40, 1}, {794, 505, 40, 1}, {220, 520, 36, 0}, {600, 470, 30, 0}};
     for (const auto& f : ferns)
         bracken(f[0], f[1], f[2] * 1.5, Colour::Hex(f[3] > 0 ? 0x574403 : 0x725907));
@@ -615,8 +594,7 @@ Canvas Back2Picture()
     SetColour(cr, Colour::Hex(0x7a5a30));
     cairo_fill(cr);
     HidingPatches(cr, kBack2Items, 230);
-    Vignette(cr, 800, 600, Colour::Hex(0x0a0610), 0.5);
-    Grain(c, 0.03, 208);
+    Finish(c, 208);
     return c;
 }
 
@@ -667,21 +645,27 @@ Canvas Back3Picture()
             cairo_line_to(cr, x1 + rng.Range(-7, 5), y0 + 14 + (y1 - y0 - 14) * k / steps);
         cairo_line_to(cr, x1 - rng.Range(0, 8), y1);
         cairo_close_path(cr);
+        cairo_path_t* outline = cairo_copy_path(cr);
+        // Lit from the side by the moon on the right: shade across the face, a bright edge.
         cairo_pattern_t* p = cairo_pattern_create_linear(x0, 0, x1, 0);
-        AddStop(p, 0, tone.Lighter(0.05));
-        AddStop(p, 0.5, tone);
-        AddStop(p, 1, tone.Darker(0.45));
+        AddStop(p, 0, tone.Darker(0.5));
+        AddStop(p, 0.55, tone);
+        AddStop(p, 0.9, tone.Lighter(0.06));
+        AddStop(p, 1, tone.Mix(Colour::Hex(0x8a86a8), 0.22));
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
-        // Moonlight along the left edge.
-        cairo_move_to(cr, x0 + 4, y1 - 4);
-        cairo_line_to(cr, x0 + 4, y0 + 12);
-        cairo_set_line_width(cr, 2);
-        SetColour(cr, Colour::Hex(0x8a86a8, 0.25));
-        cairo_stroke(cr);
-        for (int i = 0; i < 30; ++i)
-        {
+        InsetShadow(
+            cr,
+            [&](double dx, double dy) {
+                cairo_save(cr);
+                cairo_translate(cr, dx, dy);
+                cairo_append_path(cr, outline);
+                cairo_restore(cr);
+            },
+            -3, 0, Colour::Hex(0xc8c4e8, 0.22));
+        cairo_path_destroy(outline);
+        for (int i = 0; i < 30; ++i) {
             SetColour(cr, Colour::Hex(rng.Unit() < 0.5 ? 0x3a3a2a : 0x0a0a0a, 0.3));
             CirclePath(cr, rng.Range(x0, x1), rng.Range(y0, y1), rng.Range(1, 3));
             cairo_fill(cr);
@@ -696,11 +680,9 @@ Canvas Back3Picture()
     slab(686, 96, 800, 600, Colour::Hex(0x211c1d), 344);
     slab(-20, 60, 40, 600, Colour::Hex(0x100d0c), 345);
     // Moss on the stones (the olive the beetles wear there) and a mossy boulder.
-    for (const auto& m : {std::pair<double, double>{445, 90}, {572, 379}, {334, 422}})
-    {
+    for (const auto& m : {std::pair<double, double>{445, 90}, {572, 379}, {334, 422}}) {
         Rng rng(static_cast<uint64_t>(m.first * 7 + m.second));
-        for (int i = 0; i < 18; ++i)
-        {
+        for (int i = 0; i < 18; ++i) {
             SetColour(cr, Colour::Hex(0x514b27).Mix(Colour::Hex(0x373016), rng.Unit()).WithAlpha(0.9));
             CirclePath(cr, m.first + rng.Range(-22, 22), m.second + rng.Range(-10, 10), rng.Range(3, 8));
             cairo_fill(cr);
@@ -715,8 +697,7 @@ Canvas Back3Picture()
     cairo_restore(cr);
     SetColour(cr, Colour::Hex(0x28241a));
     cairo_fill(cr);
-    for (int k = 0; k < 3; ++k)
-    {
+    for (int k = 0; k < 3; ++k) {
         cairo_save(cr);
         cairo_translate(cr, 334, 437 + k * 3);
         cairo_scale(cr, 1.0, 0.12);
@@ -731,15 +712,13 @@ Canvas Back3Picture()
     Heather(cr, 180, 690, 490, 600, 140, 308, 0.55);
     Tree(cr, -30, 330, 360, Colour::Hex(0x14100f), 309, 1.3);
     // Moonlight on the tarn between the uprights.
-    for (int k = 0; k < 5; ++k)
-    {
+    for (int k = 0; k < 5; ++k) {
         cairo_rectangle(cr, 505 + (k % 2) * 3, 400 + k * 8, 16 - k * 2, 1.5);
         SetColour(cr, Colour::Hex(0xfff4e0, 0.35));
         cairo_fill(cr);
     }
     HidingPatches(cr, kBack3Items, 320);
-    Vignette(cr, 800, 600, Colour::Hex(0x05040a), 0.45);
-    Grain(c, 0.03, 308);
+    Finish(c, 308);
     return c;
 }
 
@@ -796,13 +775,12 @@ Canvas Back4Scene()
     Canvas c(512, 512);
     cairo_t* cr = c.cr();
     Sky(c, 360, 0.8, 401, 360);
-    HillBand(cr, 512, 512, 370, 12, Colour::Hex(0x4a3264), Colour::Hex(0x2a2040), 402, 0.8);
-    HillBand(cr, 512, 512, 410, 16, Colour::Hex(0x201a34), Colour::Hex(0x0c0a18), 403, 1.0);
+    HillBand(cr, 512, 512, 370, 12, Colour::Hex(0x4a3264), Colour::Hex(0x2a2040), 402, 0.8, kHorizon.WithAlpha(0.45));
+    HillBand(cr, 512, 512, 410, 16, Colour::Hex(0x201a34), Colour::Hex(0x0c0a18), 403, 1.0, kDusk.WithAlpha(0.35));
     Crescent(cr, 300, 150, 22, Colour::Hex(0xfff4e0));
     SoftDot(cr, 300, 150, 60, Colour::Hex(0xfff0d0, 0.18));
     // An aurora ribbon.
-    for (int k = 0; k < 3; ++k)
-    {
+    for (int k = 0; k < 3; ++k) {
         cairo_move_to(cr, -20, 220 + k * 14);
         cairo_curve_to(cr, 140, 140 + k * 10, 320, 260 + k * 8, 540, 170 + k * 12);
         cairo_set_line_width(cr, 18 - k * 4);
@@ -821,11 +799,9 @@ Canvas Back4Frame()
     Canvas c(800, 600);
     cairo_t* cr = c.cr();
     c.Flush();
-    for (int y = 0; y < 600; ++y)
-    {
+    for (int y = 0; y < 600; ++y) {
         uint32_t* row = c.Row(y);
-        for (int x = 0; x < 800; ++x)
-        {
+        for (int x = 0; x < 800; ++x) {
             const int plank = x / 50;
             const double grain = Fbm(x / 6.0 + plank * 13, y / 90.0, 411, 3);
             const double v = 0.17 + 0.09 * grain + (x % 50 < 2 ? -0.07 : 0.0);
@@ -836,14 +812,32 @@ Canvas Back4Frame()
         }
     }
     c.MarkDirty();
+    // A solid piece of wood: its shadow on what is behind, a body lit from the candle's side
+    // above, a bright top and left edge and a dark bottom and right one.
     auto box = [&](double x, double y, double w, double h, const Colour& tone) {
+        for (int k = 3; k >= 1; --k) {
+            cairo_rectangle(cr, x + k, y + 1.3 * k, w, h);
+            SetColour(cr, Colour::Hex(0x0a0604, 0.14));
+            cairo_fill(cr);
+        }
         cairo_rectangle(cr, x, y, w, h);
         cairo_pattern_t* p = cairo_pattern_create_linear(x, y, x + w, y + h);
-        AddStop(p, 0, tone.Lighter(0.1));
-        AddStop(p, 1, tone.Darker(0.25));
+        AddStop(p, 0, tone.Lighter(0.12));
+        AddStop(p, 1, tone.Darker(0.3));
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
+        cairo_set_line_width(cr, 1);
+        cairo_move_to(cr, x + 0.5, y + h);
+        cairo_line_to(cr, x + 0.5, y + 0.5);
+        cairo_line_to(cr, x + w, y + 0.5);
+        SetColour(cr, tone.Lighter(0.35).WithAlpha(0.8));
+        cairo_stroke(cr);
+        cairo_move_to(cr, x + w - 0.5, y + 1);
+        cairo_line_to(cr, x + w - 0.5, y + h - 0.5);
+        cairo_line_to(cr, x + 1, y + h - 0.5);
+        SetColour(cr, tone.Darker(0.6).WithAlpha(0.9));
+        cairo_stroke(cr);
     };
     // The beam under the ceiling (304, 46) and the shelf top right (777, 85).
     box(0, 28, 800, 34, Colour::Hex(0x5f3f23));
@@ -862,8 +856,7 @@ Canvas Back4Frame()
     CirclePath(cr, 655, 105, 58);
     cairo_fill(cr);
     // Curtains: in shadow left (322, 269), in the candle's light right (514, 215).
-    for (int side : {-1, 1})
-    {
+    for (int side : {-1, 1}) {
         const double x0 = side < 0 ? 296 : 500, x1 = side < 0 ? 350 : 542;
         const Colour tone = Colour::Hex(side < 0 ? 0x5b2210 : 0x6b4a29);
         cairo_move_to(cr, x0, 64);
@@ -903,12 +896,10 @@ Canvas Back4Frame()
     box(66, 226, 44, 54, Colour::Hex(0x1c2030));
     Crescent(cr, 88, 246, 9, Colour::Hex(0xd8c890, 0.8));
     Rng rng(412);
-    for (int shelf = 0; shelf < 3; ++shelf)
-    {
+    for (int shelf = 0; shelf < 3; ++shelf) {
         const double y = 190 + shelf * 70;
         box(140, y + 52, 150, 8, Colour::Hex(0x3a2210));
-        for (double x = 144; x < 284;)
-        {
+        for (double x = 144; x < 284;) {
             const double w = rng.Range(8, 15), h = rng.Range(34, 48);
             static const uint32_t kSpines[5] = {0x5a2020, 0x204a3a, 0x3a3068, 0x6a5020, 0x4a2a4a};
             box(x, y + 52 - h, w, h, Colour::Hex(kSpines[rng.Int(5)]));
@@ -992,8 +983,7 @@ Canvas HangingLamp(double flicker)
     Canvas c(70, 200);
     cairo_t* cr = c.cr();
     cairo_set_line_width(cr, 1.6);
-    for (double y = 2; y < 110; y += 6)
-    {
+    for (double y = 2; y < 110; y += 6) {
         cairo_save(cr);
         cairo_translate(cr, 35, y);
         cairo_scale(cr, 0.7, 1.4);

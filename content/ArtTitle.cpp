@@ -24,8 +24,7 @@ void TitleText(Canvas& c, const std::string& text, Face face, double size, doubl
 {
     cairo_t* cr = c.cr();
     SetFont(cr, face, size);
-    while (size > 8 && TextWidth(cr, text) > maxWidth)
-    {
+    while (size > 8 && TextWidth(cr, text) > maxWidth) {
         size -= 1;
         SetFont(cr, face, size);
     }
@@ -137,11 +136,9 @@ Canvas IntroTile()
     Canvas c(S, S);
     cairo_t* cr = c.cr();
     c.Flush();
-    for (int y = 0; y < S; ++y)
-    {
+    for (int y = 0; y < S; ++y) {
         uint32_t* row = c.Row(y);
-        for (int x = 0; x < S; ++x)
-        {
+        for (int x = 0; x < S; ++x) {
             const double n = Fbm(x * 8.0 / S, y * 8.0 / S, 951, 3, 8);
             const double v = 0.75 + 0.25 * n;
             row[x] = 0xFF000000u | (static_cast<uint32_t>(0x1a * v) << 16) | (static_cast<uint32_t>(0x18 * v) << 8) |
@@ -151,8 +148,7 @@ Canvas IntroTile()
     c.MarkDirty();
     // A diamond lattice whose lines meet the tile's edges where its neighbours continue them.
     for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-        {
+        for (int dy = -1; dy <= 1; ++dy) {
             const double ox = dx * S, oy = dy * S;
             cairo_move_to(cr, ox + S / 2.0, oy);
             cairo_line_to(cr, ox + S, oy + S / 2.0);
@@ -165,8 +161,7 @@ Canvas IntroTile()
     cairo_stroke(cr);
     // A small four-point star at each lattice crossing and in each diamond.
     for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-        {
+        for (int dy = -1; dy <= 1; ++dy) {
             const double ox = dx * S, oy = dy * S;
             Twinkle(cr, ox + S / 2.0, oy, 5, kBrassLight.WithAlpha(0.45));
             Twinkle(cr, ox, oy + S / 2.0, 5, kBrassLight.WithAlpha(0.45));
@@ -239,8 +234,7 @@ Canvas LoadingPicture()
     cairo_set_source(cr, bar);
     cairo_fill(cr);
     cairo_pattern_destroy(bar);
-    for (int x = 300; x < 510; x += 20)
-    {
+    for (int x = 300; x < 510; x += 20) {
         cairo_move_to(cr, x + 0.5, 565);
         cairo_line_to(cr, x + 0.5, 584);
     }
@@ -259,26 +253,35 @@ Canvas ChapterPicture(int index)
     Canvas c(512, 384);
     cairo_t* cr = c.cr();
     const uint64_t seed = 1000 + chapter * 10;
-    Sky(c, 250, 0.9 - 0.15 * chapter, seed, 120 + 30 * step);
+    // Night falls through a chapter: the sky's warmth fades step by step while the stars come
+    // out, and the lights below answer it.
+    Sky(c, 250, (0.95 - 0.15 * chapter) * (1.0 - 0.17 * step), seed, 90 + 70 * step);
     Moor(c, 252, 300, seed + 1);
+    // The newest light stands out with a halo of its own.
+    auto newest = [&](double x, double y, const Colour& glow) {
+        SoftDot(cr, x, y, 70, glow.WithAlpha(0.30));
+        Twinkle(cr, x, y, 14, Colour::Hex(0xffffff, 0.85));
+    };
     Rng rng(seed + 2);
     const int lights = step + 1;
-    if (chapter == 0)
-    {
+    if (chapter == 0) {
         // The village: five cottages, their windows lit one by one.
-        const double houses[5][3] = {{90, 300, 1.1}, {180, 285, 0.8}, {290, 305, 1.2}, {380, 290, 0.9}, {450, 310, 1.0}};
-        for (int i = 0; i < 5; ++i)
+        const double houses[5][3] = {
+            {90, 300, 1.1}, {180, 285, 0.8}, {290, 305, 1.2}, {380, 290, 0.9}, {450, 310, 1.0}};
+        for (int i = 0; i < 5; ++i) {
+            if (i < lights)
+                LightPool(cr, houses[i][0], houses[i][1] + 6, 60 * houses[i][2], 14 * houses[i][2],
+                          kLantern.WithAlpha(0.35));
             Cottage(cr, houses[i][0], houses[i][1], houses[i][2], i < lights);
+        }
         Heather(cr, 0, 512, 310, 384, 120, seed + 3, 0.8);
-    }
-    else if (chapter == 1)
-    {
+        newest(houses[step][0], houses[step][1] - 14 * houses[step][2], kLantern);
+    } else if (chapter == 1) {
         // The wood: lanterns in the branches.
         for (int i = 0; i < 7; ++i)
             Tree(cr, 30 + i * 75 + rng.Range(-15, 15), 330, rng.Range(200, 260), Colour::Hex(0x0c0a16), seed + 4 + i,
                  1.0);
-        for (int i = 0; i < 5; ++i)
-        {
+        for (int i = 0; i < 5; ++i) {
             const double x = 70 + i * 90, y = 120 + (i % 2) * 50;
             cairo_move_to(cr, x, y - 40);
             cairo_line_to(cr, x, y);
@@ -292,18 +295,17 @@ Canvas ChapterPicture(int index)
         cairo_rectangle(cr, 0, 330, 512, 54);
         SetColour(cr, Colour::Hex(0x0c0a12));
         cairo_fill(cr);
-    }
-    else
-    {
+        for (int i = 0; i < lights; ++i)
+            LightPool(cr, 70 + i * 90, 334, 50, 8, kLantern.WithAlpha(0.30));
+        newest(70 + step * 90, 120 + (step % 2) * 50 + 24, kLantern);
+    } else {
         // The stone circle: runes on the stones wake one by one.
         Water(c, 0, 290, 512, 330, seed + 5);
-        for (int i = 0; i < 5; ++i)
-        {
+        for (int i = 0; i < 5; ++i) {
             const double x = 70 + i * 93, base = 350 - std::abs(i - 2) * 10;
             StandingStone(cr, x, base, 40, 110 - std::abs(i - 2) * 16, (i - 2) * 0.03, Colour::Hex(0x6a6478),
                           seed + 6 + i);
-            if (i < lights)
-            {
+            if (i < lights) {
                 SoftDot(cr, x, base - 50, 30, Colour::Hex(0x90d0ff, 0.5));
                 StarPath(cr, x, base - 50, 4, 8, 3);
                 SetColour(cr, Colour::Hex(0xd0f0ff));
@@ -311,9 +313,18 @@ Canvas ChapterPicture(int index)
             }
         }
         Heather(cr, 0, 512, 340, 384, 80, seed + 7, 0.6);
+        newest(70 + step * 93, 350 - std::abs(step - 2) * 10 - 50, Colour::Hex(0x90d0ff));
     }
+    // The warm light of what is lit gathers over the land.
+    cairo_rectangle(cr, 0, 250, 512, 134);
+    cairo_pattern_t* warm = cairo_pattern_create_linear(0, 250, 0, 384);
+    AddStop(warm, 0, kLantern.WithAlpha(0));
+    AddStop(warm, 1, kLantern.WithAlpha(0.035 * lights));
+    cairo_set_source(cr, warm);
+    cairo_fill(cr);
+    cairo_pattern_destroy(warm);
     // The moon climbs as the lights grow.
-    Crescent(cr, 420 - step * 20, 90 - step * 10, 18, Colour::Hex(0xfff4e0));
+    Crescent(cr, 430 - step * 40, 110 - step * 18, 18, Colour::Hex(0xfff4e0));
     // A brass frame round the picture.
     RoundedRect(cr, 3, 3, 506, 378, 10);
     BrassRail(cr, 6);

@@ -63,8 +63,7 @@ void Canvas::Release()
     m_surface = nullptr;
 }
 
-Canvas::Canvas(Canvas&& o) noexcept
-    : m_surface(o.m_surface), m_cr(o.m_cr), m_width(o.m_width), m_height(o.m_height)
+Canvas::Canvas(Canvas&& o) noexcept : m_surface(o.m_surface), m_cr(o.m_cr), m_width(o.m_width), m_height(o.m_height)
 {
     o.m_surface = nullptr;
     o.m_cr = nullptr;
@@ -72,8 +71,7 @@ Canvas::Canvas(Canvas&& o) noexcept
 
 Canvas& Canvas::operator=(Canvas&& o) noexcept
 {
-    if (this != &o)
-    {
+    if (this != &o) {
         Release();
         m_surface = o.m_surface;
         m_cr = o.m_cr;
@@ -111,18 +109,15 @@ std::vector<uint32_t> Canvas::StraightPixels() const
 {
     Flush();
     std::vector<uint32_t> out(static_cast<size_t>(m_width) * m_height);
-    for (int y = 0; y < m_height; ++y)
-    {
+    for (int y = 0; y < m_height; ++y) {
         const uint32_t* row = Row(y);
-        for (int x = 0; x < m_width; ++x)
-        {
+        for (int x = 0; x < m_width; ++x) {
             const uint32_t p = row[x];
             const uint32_t a = p >> 24;
             uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
             if (a == 0)
                 r = g = b = 0;
-            else if (a < 255)
-            {
+            else if (a < 255) {
                 r = std::min<uint32_t>(255, (r * 255 + a / 2) / a);
                 g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
                 b = std::min<uint32_t>(255, (b * 255 + a / 2) / a);
@@ -137,12 +132,10 @@ bool Canvas::InkBounds(int& bx, int& by, int& bw, int& bh, int threshold) const
 {
     Flush();
     int x0 = m_width, y0 = m_height, x1 = -1, y1 = -1;
-    for (int y = 0; y < m_height; ++y)
-    {
+    for (int y = 0; y < m_height; ++y) {
         const uint32_t* row = Row(y);
         for (int x = 0; x < m_width; ++x)
-            if (static_cast<int>(row[x] >> 24) > threshold)
-            {
+            if (static_cast<int>(row[x] >> 24) > threshold) {
                 x0 = std::min(x0, x);
                 x1 = std::max(x1, x);
                 y0 = std::min(y0, y);
@@ -183,8 +176,7 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
 void StarPath(cairo_t* cr, double cx, double cy, int points, double outer, double inner, double rotation)
 {
     cairo_new_sub_path(cr);
-    for (int i = 0; i < 2 * points; ++i)
-    {
+    for (int i = 0; i < 2 * points; ++i) {
         const double a = -M_PI / 2 + rotation + i * M_PI / points;
         const double r = (i % 2 == 0) ? outer : inner;
         const double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
@@ -219,8 +211,7 @@ void SoftDot(cairo_t* cr, double cx, double cy, double r, const Colour& c, doubl
 {
     cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
     const int steps = 8;
-    for (int i = 0; i <= steps; ++i)
-    {
+    for (int i = 0; i <= steps; ++i) {
         const double t = static_cast<double>(i) / steps;
         const double a = std::pow(1.0 - t, 1.0 + falloff) * (0.5 + 0.5 * std::cos(t * M_PI));
         AddStop(p, t, c.WithAlpha(c.a * a));
@@ -253,15 +244,13 @@ void BoxRows(const std::vector<float>& src, std::vector<float>& dst, int w, int 
 {
     const float norm = 1.0f / (2 * r + 1);
     for (int y = 0; y < h; ++y)
-        for (int c = 0; c < 4; ++c)
-        {
+        for (int c = 0; c < 4; ++c) {
             const float* in = &src[(static_cast<size_t>(y) * w) * 4 + c];
             float* out = &dst[(static_cast<size_t>(y) * w) * 4 + c];
             float sum = 0;
             for (int k = -r; k <= r; ++k)
                 sum += (k >= 0 && k < w) ? in[k * 4] : 0.0f;
-            for (int x = 0; x < w; ++x)
-            {
+            for (int x = 0; x < w; ++x) {
                 out[x * 4] = sum * norm;
                 const int add = x + r + 1, sub = x - r;
                 if (add < w)
@@ -289,37 +278,31 @@ void Blur(Canvas& canvas, int radius)
     const int w = canvas.Width(), h = canvas.Height();
     canvas.Flush();
     std::vector<float> a(static_cast<size_t>(w) * h * 4), b(a.size());
-    for (int y = 0; y < h; ++y)
-    {
+    for (int y = 0; y < h; ++y) {
         const uint32_t* row = canvas.Row(y);
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < 4; ++c)
                 a[(static_cast<size_t>(y) * w + x) * 4 + c] = static_cast<float>((row[x] >> (8 * c)) & 0xFF);
     }
     const int r = std::max(1, radius / 2);
-    for (int pass = 0; pass < 3; ++pass)
-    {
+    for (int pass = 0; pass < 3; ++pass) {
         BoxRows(a, b, w, h, r);
         std::swap(a, b);
     }
     Transpose(a, b, w, h);
     std::swap(a, b);
-    for (int pass = 0; pass < 3; ++pass)
-    {
+    for (int pass = 0; pass < 3; ++pass) {
         BoxRows(a, b, h, w, r);
         std::swap(a, b);
     }
     Transpose(a, b, h, w);
-    for (int y = 0; y < h; ++y)
-    {
+    for (int y = 0; y < h; ++y) {
         uint32_t* row = canvas.Row(y);
-        for (int x = 0; x < w; ++x)
-        {
+        for (int x = 0; x < w; ++x) {
             uint32_t p = 0;
             const float* v = &b[(static_cast<size_t>(y) * w + x) * 4];
             const float alpha = std::clamp(v[3], 0.0f, 255.0f);
-            for (int c = 0; c < 4; ++c)
-            {
+            for (int c = 0; c < 4; ++c) {
                 const float value = std::clamp(v[c], 0.0f, c == 3 ? 255.0f : alpha);
                 p |= static_cast<uint32_t>(std::lround(value)) << (8 * c);
             }
@@ -336,8 +319,7 @@ Canvas Silhouette(const Canvas& src, const Colour& c, int blur, int grow)
     src.Flush();
     SetColour(cr, c);
     for (int dy = -grow; dy <= grow; ++dy)
-        for (int dx = -grow; dx <= grow; ++dx)
-        {
+        for (int dx = -grow; dx <= grow; ++dx) {
             if (dx * dx + dy * dy > grow * grow + grow)
                 continue;
             cairo_mask_surface(cr, src.Surface(), dx, dy);
@@ -346,24 +328,23 @@ Canvas Silhouette(const Canvas& src, const Colour& c, int blur, int grow)
     return out;
 }
 
-void Grain(Canvas& canvas, double amount, uint64_t seed, double scale)
+namespace {
+
+// Multiplies the colour of the inked pixels by 1 + amount * (2 n - 1), n in [0, 1] from `noise`.
+template <typename Noise>
+void MultiplyNoise(Canvas& canvas, double amount, Noise noise)
 {
     canvas.Flush();
-    for (int y = 0; y < canvas.Height(); ++y)
-    {
+    for (int y = 0; y < canvas.Height(); ++y) {
         uint32_t* row = canvas.Row(y);
-        for (int x = 0; x < canvas.Width(); ++x)
-        {
+        for (int x = 0; x < canvas.Width(); ++x) {
             const uint32_t p = row[x];
             const uint32_t a = p >> 24;
             if (a == 0)
                 continue;
-            const double n = scale == 1.0 ? Rng(seed + static_cast<uint64_t>(y) * 100003u + x).Unit()
-                                          : Fbm(x / scale, y / scale, static_cast<uint32_t>(seed), 3);
-            const double f = 1.0 + amount * (2.0 * n - 1.0);
+            const double f = 1.0 + amount * (2.0 * noise(x, y) - 1.0);
             uint32_t out = a << 24;
-            for (int c = 0; c < 3; ++c)
-            {
+            for (int c = 0; c < 3; ++c) {
                 const double v = ((p >> (8 * c)) & 0xFF) * f;
                 out |= static_cast<uint32_t>(std::clamp(v, 0.0, static_cast<double>(a)) + 0.5) << (8 * c);
             }
@@ -371,6 +352,28 @@ void Grain(Canvas& canvas, double amount, uint64_t seed, double scale)
         }
     }
     canvas.MarkDirty();
+}
+
+}  // namespace
+
+void Grain(Canvas& canvas, double amount, uint64_t seed, double scale)
+{
+    MultiplyNoise(canvas, amount, [&](int x, int y) {
+        return scale == 1.0 ? Rng(seed + static_cast<uint64_t>(y) * 100003u + x).Unit()
+                            : Fbm(x / scale, y / scale, static_cast<uint32_t>(seed), 3);
+    });
+}
+
+void MaterialGrain(Canvas& canvas, double amount, uint32_t seed, int period)
+{
+    // Coarse cells of 16 px (or 40 when it need not repeat), pores of 4 px.
+    const double coarse = period ? 16.0 : 40.0;
+    const int coarsePeriod = period / 16, finePeriod = period / 4;
+    MultiplyNoise(canvas, amount, [&](int x, int y) {
+        const double mottle = Fbm(x / coarse, y / coarse, seed, 3, coarsePeriod);
+        const double pores = ValueNoise(x / 4.0, y / 4.0, seed + 1, finePeriod);
+        return std::clamp(0.5 + 1.1 * (mottle - 0.5) + 0.5 * (pores - 0.5), 0.0, 1.0);
+    });
 }
 
 // ---- randomness and noise -----------------------------------------------------------------
@@ -426,8 +429,7 @@ double ValueNoise(double x, double y, uint32_t seed, int period)
 double Fbm(double x, double y, uint32_t seed, int octaves, int period)
 {
     double sum = 0, weight = 1, total = 0;
-    for (int i = 0; i < octaves; ++i)
-    {
+    for (int i = 0; i < octaves; ++i) {
         sum += weight * ValueNoise(x, y, seed + 17u * i, period);
         total += weight;
         x *= 2;
@@ -443,15 +445,21 @@ double Fbm(double x, double y, uint32_t seed, int octaves, int period)
 std::string FontFile(Face face)
 {
     const std::string dir = "/usr/share/fonts/truetype/dejavu/";
-    switch (face)
-    {
-    case Face::Sans: return dir + "DejaVuSans.ttf";
-    case Face::SansBold: return dir + "DejaVuSans-Bold.ttf";
-    case Face::SansCondensedBold: return dir + "DejaVuSansCondensed-Bold.ttf";
-    case Face::Serif: return dir + "DejaVuSerif.ttf";
-    case Face::SerifBold: return dir + "DejaVuSerif-Bold.ttf";
-    case Face::SerifCondensedBold: return dir + "DejaVuSerifCondensed-Bold.ttf";
-    case Face::SerifItalic: return dir + "DejaVuSerif-Italic.ttf";
+    switch (face) {
+    case Face::Sans:
+        return dir + "DejaVuSans.ttf";
+    case Face::SansBold:
+        return dir + "DejaVuSans-Bold.ttf";
+    case Face::SansCondensedBold:
+        return dir + "DejaVuSansCondensed-Bold.ttf";
+    case Face::Serif:
+        return dir + "DejaVuSerif.ttf";
+    case Face::SerifBold:
+        return dir + "DejaVuSerif-Bold.ttf";
+    case Face::SerifCondensedBold:
+        return dir + "DejaVuSerifCondensed-Bold.ttf";
+    case Face::SerifItalic:
+        return dir + "DejaVuSerif-Italic.ttf";
     }
     return dir + "DejaVuSans.ttf";
 }
@@ -544,8 +552,7 @@ Bytes EncodePng(const Canvas& canvas, bool withAlpha)
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     Bytes out;
-    if (setjmp(png_jmpbuf(png)))
-    {
+    if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         throw std::runtime_error("PNG encoding failed");
     }
@@ -560,15 +567,13 @@ Bytes EncodePng(const Canvas& canvas, bool withAlpha)
     png_set_compression_strategy(png, 0);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
     png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
-                 withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+                 withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
     const int channels = withAlpha ? 4 : 3;
     std::vector<uint8_t> row(static_cast<size_t>(w) * channels);
-    for (int y = 0; y < h; ++y)
-    {
-        for (int x = 0; x < w; ++x)
-        {
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
             const uint32_t p = pixels[static_cast<size_t>(y) * w + x];
             uint8_t* o = &row[static_cast<size_t>(x) * channels];
             o[0] = static_cast<uint8_t>(p >> 16);
@@ -604,11 +609,9 @@ Bytes EncodeJpeg(const Canvas& canvas, int quality)
     cinfo.optimize_coding = TRUE;
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
-    while (cinfo.next_scanline < cinfo.image_height)
-    {
+    while (cinfo.next_scanline < cinfo.image_height) {
         const int y = static_cast<int>(cinfo.next_scanline);
-        for (int x = 0; x < w; ++x)
-        {
+        for (int x = 0; x < w; ++x) {
             const uint32_t p = pixels[static_cast<size_t>(y) * w + x];
             row[x * 3 + 0] = static_cast<uint8_t>(p >> 16);
             row[x * 3 + 1] = static_cast<uint8_t>(p >> 8);

@@ -93,6 +93,10 @@ void Blur(Canvas& canvas, int radius);
 Canvas Silhouette(const Canvas& src, const Colour& c, int blur, int grow = 0);
 // Multiplies the colour of the inked pixels by a grain of +-amount, from a seed (alpha kept).
 void Grain(Canvas& canvas, double amount, uint64_t seed, double scale = 1.0);
+// Multiplies in the grain of a material (leather, parchment): a coarse mottle and fine pores of
+// +-amount, from a seed. With a period (pixels, a multiple of 16) it repeats, so that a piece
+// tiled along that length shows no seam.
+void MaterialGrain(Canvas& canvas, double amount, uint32_t seed, int period = 0);
 
 // ---- deterministic randomness and noise ---------------------------------------------------
 

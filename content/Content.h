@@ -30,15 +30,15 @@ SheetResult BuildBack3Sheet();
 SheetResult BuildBack4Sheet();
 
 // Pictures loaded by number.
-Canvas IntroAtlas();              // entry 0
-Canvas MapPicture();              // entry 5
-Canvas LoadingPicture();          // entry 8
+Canvas IntroAtlas();               // entry 0
+Canvas MapPicture();               // entry 5
+Canvas LoadingPicture();           // entry 8
 Canvas ChapterPicture(int index);  // entries 21 to 35: index 0 to 14
-Canvas Back1Picture();            // entry 46
-Canvas Back2Picture();            // entry 36
-Canvas Back3Picture();            // entry 43
-Canvas Back4Scene();              // entry 39
-Canvas Back4Frame();              // entry 41
+Canvas Back1Picture();             // entry 46
+Canvas Back2Picture();             // entry 36
+Canvas Back3Picture();             // entry 43
+Canvas Back4Scene();               // entry 39
+Canvas Back4Frame();               // entry 41
 
 // Outside the packs.
 Canvas LogoPicture();

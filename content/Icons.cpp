@@ -53,10 +53,8 @@ void Power(cairo_t* cr, int power, double cx, double cy, double s)
 {
     cairo_save(cr);
     const double edge = std::max(1.0, s * 0.05);
-    switch (power)
-    {
-    case 0:
-    {
+    switch (power) {
+    case 0: {
         // A round bomb with a burning fuse.
         const double r = s * 0.30;
         const double bx = cx - s * 0.04, by = cy + s * 0.08;
@@ -83,11 +81,9 @@ void Power(cairo_t* cr, int power, double cx, double cy, double s)
         SoftDot(cr, bx + r * 1.45, by - r * 1.55, s * 0.12, Colour::Hex(0xff8030, 0.9));
         break;
     }
-    case 1:
-    {
+    case 1: {
         // A cross of beams: rows and columns swept away.
-        for (int k = 0; k < 2; ++k)
-        {
+        for (int k = 0; k < 2; ++k) {
             cairo_save(cr);
             cairo_translate(cr, cx, cy);
             cairo_rotate(cr, k * M_PI / 2);
@@ -104,8 +100,7 @@ void Power(cairo_t* cr, int power, double cx, double cy, double s)
         SoftDot(cr, cx, cy, s * 0.12, Colour::Hex(0xffffff));
         break;
     }
-    case 2:
-    {
+    case 2: {
         // A gold coin with a star.
         const double r = s * 0.36;
         CirclePath(cr, cx, cy, r);
@@ -127,8 +122,7 @@ void Power(cairo_t* cr, int power, double cx, double cy, double s)
         Outlined(cr, Colour::Hex(0xfffbe6), Colour::Hex(0x8a5a08), edge * 0.8);
         break;
     }
-    case 3:
-    {
+    case 3: {
         Bolt(cr, cx, cy, s * 0.95);
         cairo_pattern_t* p = cairo_pattern_create_linear(cx, cy - s / 2, cx, cy + s / 2);
         AddStop(p, 0, Colour::Hex(0xffffff));
@@ -142,8 +136,7 @@ void Power(cairo_t* cr, int power, double cx, double cy, double s)
         cairo_pattern_destroy(p);
         break;
     }
-    default:
-    {
+    default: {
         // A painter's palette with dots of every tile colour.
         cairo_save(cr);
         cairo_translate(cr, cx, cy);
@@ -156,8 +149,7 @@ void Power(cairo_t* cr, int power, double cx, double cy, double s)
         Outlined(cr, Colour::Hex(0xf6e2c4), Colour::Hex(0x5a2a50), edge);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         const double angles[5] = {-2.6, -1.9, -1.1, -0.3, 2.5};
-        for (int k = 0; k < 5; ++k)
-        {
+        for (int k = 0; k < 5; ++k) {
             const double px = cx + s * 0.25 * std::cos(angles[k]), py = cy + s * 0.25 * std::sin(angles[k]);
             CirclePath(cr, px, py, s * 0.085);
             Outlined(cr, TileColour(k), Colour::Hex(0x2a1428, 0.8), edge * 0.6);
@@ -182,12 +174,10 @@ void UpgradeMedallion(cairo_t* cr, int upgrade, double cx, double cy, double siz
     const double s = size * 0.62;
     const double edge = std::max(1.0, s * 0.06);
     const Colour light = Colour::Hex(0xfff4dc), dark = Colour::Hex(0x1c1024);
-    switch (upgrade)
-    {
+    switch (upgrade) {
     case 0:
         // Combo: three linked stars rising.
-        for (int k = 0; k < 3; ++k)
-        {
+        for (int k = 0; k < 3; ++k) {
             StarPath(cr, cx - s * 0.28 + k * s * 0.28, cy + s * 0.2 - k * s * 0.2, 5, s * (0.16 + 0.04 * k),
                      s * (0.07 + 0.02 * k));
             Outlined(cr, light.Mix(Colour::Hex(0xffd060), k / 2.0), dark, edge);
@@ -195,8 +185,7 @@ void UpgradeMedallion(cairo_t* cr, int upgrade, double cx, double cy, double siz
         break;
     case 1:
         // Rows: stacked bars with a slow-down arrow.
-        for (int k = 0; k < 3; ++k)
-        {
+        for (int k = 0; k < 3; ++k) {
             RoundedRect(cr, cx - s * 0.42, cy + s * (0.16 - 0.2 * k), s * 0.6, s * 0.14, s * 0.04);
             Outlined(cr, light.Mix(Colour::Hex(0x90c0ff), 0.4), dark, edge);
         }
@@ -213,8 +202,7 @@ void UpgradeMedallion(cairo_t* cr, int upgrade, double cx, double cy, double siz
         cairo_set_line_width(cr, edge * 1.6);
         cairo_stroke(cr);
         break;
-    case 2:
-    {
+    case 2: {
         // Time: an hourglass.
         cairo_move_to(cr, cx - s * 0.30, cy - s * 0.42);
         cairo_line_to(cr, cx + s * 0.30, cy - s * 0.42);
@@ -234,8 +222,7 @@ void UpgradeMedallion(cairo_t* cr, int upgrade, double cx, double cy, double siz
         cairo_close_path(cr);
         SetColour(cr, Colour::Hex(0xf0c050));
         cairo_fill(cr);
-        for (double y : {-0.46, 0.46})
-        {
+        for (double y : {-0.46, 0.46}) {
             RoundedRect(cr, cx - s * 0.38, cy + s * y - s * 0.05, s * 0.76, s * 0.1, s * 0.03);
             BrassFill(cr, 0, cy + s * y - s * 0.05, 0, cy + s * y + s * 0.05);
         }
@@ -271,21 +258,21 @@ void Mode(cairo_t* cr, int mode, double cx, double cy, double s)
         cairo_line_to(cr, cx - s * 0.26, cy - dir * s * 0.16);
         cairo_close_path(cr);
         Outlined(cr, light, dark, edge);
-        for (int k = -1; k <= 1; ++k)
-        {
+        for (int k = -1; k <= 1; ++k) {
             RoundedRect(cr, cx + k * s * 0.26 - s * 0.11, cy + dir * s * 0.22 - s * 0.11, s * 0.22, s * 0.22, s * 0.04);
             Outlined(cr, light.Mix(Colour::Hex(0xffc060), 0.5), dark, edge * 0.8);
         }
     };
-    switch (mode)
-    {
-    case 0: arrow(1); break;
-    case 2: arrow(-1); break;
-    case 1:
-    {
+    switch (mode) {
+    case 0:
+        arrow(1);
+        break;
+    case 2:
+        arrow(-1);
+        break;
+    case 1: {
         // Two arrows chasing round a circle.
-        for (int k = 0; k < 2; ++k)
-        {
+        for (int k = 0; k < 2; ++k) {
             cairo_save(cr);
             cairo_translate(cr, cx, cy);
             cairo_rotate(cr, k * M_PI);
@@ -310,8 +297,7 @@ void Mode(cairo_t* cr, int mode, double cx, double cy, double s)
         }
         break;
     }
-    default:
-    {
+    default: {
         // A jigsaw piece.
         const double h = s * 0.30;
         cairo_move_to(cr, cx - h, cy - h);

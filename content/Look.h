@@ -5,6 +5,8 @@
 
 #include <cairo.h>
 
+#include <functional>
+
 #include "content/Canvas.h"
 
 namespace content::look {
@@ -43,8 +45,17 @@ cairo_pattern_t* BrassPattern(double x0, double y0, double x1, double y1);
 void BrassRail(cairo_t* cr, double width);
 // Fills the current path with brass lit from the top left; the path is consumed.
 void BrassFill(cairo_t* cr, double x0, double y0, double x1, double y1);
-// A round brass rivet.
+// A round brass rivet, lit from the upper left, with its shadow.
 void Rivet(cairo_t* cr, double x, double y, double r);
+// Shades the inside of a shape as if it were sunk into the surface: `path(dx, dy)` makes the
+// shape's path moved by (dx, dy); the band the move uncovers is filled with `c`, in two soft steps
+// out to `depth` along (dx, dy).
+void InsetShadow(cairo_t* cr, const std::function<void(double dx, double dy)>& path, double dx, double dy,
+                 const Colour& c);
+// A recessed slot (score box, gauge well): a dark sunk plate with its inner shadow and a lit
+// lower lip, framed by a brass bevel.
+void RecessedSlot(cairo_t* cr, double x, double y, double w, double h, double r, const Colour& top,
+                  const Colour& bottom, double rail = 2.0);
 
 // ---- motifs -------------------------------------------------------------------------------
 
@@ -60,8 +71,11 @@ void Twinkle(cairo_t* cr, double cx, double cy, double r, const Colour& c);
 // A sky gradient over the whole canvas: zenith to horizon at `horizonY`.
 void DuskSky(cairo_t* cr, double w, double h, double horizonY, double warmth = 1);
 // A rolling hill line across the width, filled below with a colour, from a seed.
+// With a rim colour of some alpha, the ridge catches the last light of the sky.
 void HillBand(cairo_t* cr, double w, double h, double baseY, double amplitude, const Colour& top, const Colour& bottom,
-              uint64_t seed, double roughness = 1);
+              uint64_t seed, double roughness = 1, const Colour& rim = Colour::Hex(0, 0));
+// A pool of warm light on the ground, an ellipse centred at (cx, cy).
+void LightPool(cairo_t* cr, double cx, double cy, double rx, double ry, const Colour& c);
 // Heather and grass tufts along a band.
 void Heather(cairo_t* cr, double x0, double x1, double y0, double y1, int count, uint64_t seed, double light = 1);
 // A standing stone.

@@ -8,8 +8,10 @@ namespace content::scenery {
 
 // Sky, stars and a glow on the horizon.
 void Sky(Canvas& c, double horizonY, double warmth, uint64_t seed, int stars);
-// Three bands of hills from far (light violet) to near (dark), the nearest ending at `nearY`.
+// Bands of hills from far (pale violet, hazy) to near (dark), rims lit, the nearest at `nearY`.
 void Moor(Canvas& c, double horizonY, double nearY, uint64_t seed);
+// The painter's last pass over a picture: a vignette and a light grain of canvas.
+void Finish(Canvas& c, uint64_t seed);
 // Calm water between y0 and y1 reflecting the sky, with ripples.
 void Water(Canvas& c, double x0, double y0, double x1, double y1, uint64_t seed);
 // A cottage with lit windows, its door at (x, baseY).

@@ -64,8 +64,7 @@ int SpriteSheet::MakeSprite(const std::vector<Piece>& pieces)
         throw std::invalid_argument("a sprite without pieces");
     Sprite sprite;
     int left = 0, top = 0, right = 0, bottom = 0;
-    for (size_t i = 0; i < pieces.size(); ++i)
-    {
+    for (size_t i = 0; i < pieces.size(); ++i) {
         const Piece& p = pieces[i];
         const ImageDef& image = m_images.at(p.image);
         SpritePart part;
@@ -74,15 +73,12 @@ int SpriteSheet::MakeSprite(const std::vector<Piece>& pieces)
         part.dy = p.dy;
         m_file.parts.push_back(part);
         sprite.parts.push_back(static_cast<int>(m_file.parts.size()) - 1);
-        if (i == 0)
-        {
+        if (i == 0) {
             left = p.dx;
             top = p.dy;
             right = p.dx + image.w;
             bottom = p.dy + image.h;
-        }
-        else
-        {
+        } else {
             left = std::min(left, p.dx);
             top = std::min(top, p.dy);
             right = std::max(right, p.dx + image.w);
@@ -126,8 +122,7 @@ void SpriteSheet::Animation(int index, const std::vector<int>& frames, bool loop
 {
     if (index < 0)
         throw std::invalid_argument("negative animation index");
-    if (static_cast<size_t>(index) >= m_animFrames.size())
-    {
+    if (static_cast<size_t>(index) >= m_animFrames.size()) {
         m_animFrames.resize(index + 1);
         m_animFlags.resize(index + 1, ANIM_LOOP);
     }
@@ -139,17 +134,14 @@ void SpriteSheet::Animation(int index, const std::vector<int>& frames, bool loop
 
 void SpriteSheet::FillAnimations(int count, int atlas)
 {
-    if (static_cast<int>(m_animFrames.size()) < count)
-    {
+    if (static_cast<int>(m_animFrames.size()) < count) {
         m_animFrames.resize(count);
         m_animFlags.resize(count, ANIM_LOOP);
     }
     int placeholder = -1;
     for (auto& frames : m_animFrames)
-        if (frames.empty())
-        {
-            if (placeholder < 0)
-            {
+        if (frames.empty()) {
+            if (placeholder < 0) {
                 // A faint speck: these numbers are never drawn, but each needs a real frame.
                 Canvas speck(4, 4);
                 SoftDot(speck.cr(), 2, 2, 2, Colour::Hex(0xFFFFFF, 0.5));
@@ -174,11 +166,9 @@ bool Pack(const std::vector<std::pair<int, int>>& sizes, int padding, int width,
     });
     places.assign(sizes.size(), {0, 0});
     int x = padding, y = padding, shelf = 0;
-    for (int i : order)
-    {
+    for (int i : order) {
         const int w = sizes[i].first, h = sizes[i].second;
-        if (x + w + padding > width)
-        {
+        if (x + w + padding > width) {
             x = padding;
             y += shelf + padding;
             shelf = 0;
@@ -199,8 +189,7 @@ SpriteSheet::Output SpriteSheet::Finish()
     Output out;
     // Lay out the atlases.
     std::vector<std::vector<std::pair<int, int>>> places(m_textures.size());
-    for (size_t t = 0; t < m_textures.size(); ++t)
-    {
+    for (size_t t = 0; t < m_textures.size(); ++t) {
         TextureDef& tex = m_textures[t];
         if (!tex.atlas)
             continue;
@@ -208,13 +197,11 @@ SpriteSheet::Output SpriteSheet::Finish()
         for (const Canvas& art : tex.pictures)
             sizes.emplace_back(art.Width(), art.Height());
         bool placed = false;
-        for (int step = 0; step < 16 && !placed; ++step)
-        {
+        for (int step = 0; step < 16 && !placed; ++step) {
             int w = 64 << ((step + 1) / 2), h = 64 << (step / 2);
             w = std::max(w, tex.minW);
             h = std::max(h, tex.minH);
-            if (Pack(sizes, tex.padding, w, h, places[t]))
-            {
+            if (Pack(sizes, tex.padding, w, h, places[t])) {
                 tex.width = w;
                 tex.height = h;
                 placed = true;
@@ -223,8 +210,7 @@ SpriteSheet::Output SpriteSheet::Finish()
         if (!placed)
             throw std::runtime_error("atlas too large: " + tex.name);
     }
-    for (ImageDef& image : m_images)
-    {
+    for (ImageDef& image : m_images) {
         if (image.art < 0)
             continue;
         image.x = places[image.texture][image.art].first;
@@ -232,19 +218,16 @@ SpriteSheet::Output SpriteSheet::Finish()
     }
 
     // The textures.
-    for (size_t t = 0; t < m_textures.size(); ++t)
-    {
+    for (size_t t = 0; t < m_textures.size(); ++t) {
         TextureDef& tex = m_textures[t];
         TextureFile file;
         file.name = tex.name;
-        if (tex.atlas)
-        {
+        if (tex.atlas) {
             Canvas atlas(tex.width, tex.height);
             for (size_t i = 0; i < tex.pictures.size(); ++i)
                 atlas.Paint(tex.pictures[i], places[t][i].first, places[t][i].second);
             file.data = EncodePng(atlas, true);
-        }
-        else
+        } else
             file.data = tex.jpeg ? EncodeJpeg(tex.pictures[0]) : EncodePng(tex.pictures[0], true);
         tex.pictures.clear();
         out.textures.push_back(std::move(file));
@@ -252,8 +235,7 @@ SpriteSheet::Output SpriteSheet::Finish()
     }
     for (const ImageDef& image : m_images)
         m_file.images.push_back({image.texture, image.x, image.y, image.w, image.h});
-    for (size_t i = 0; i < m_animFrames.size(); ++i)
-    {
+    for (size_t i = 0; i < m_animFrames.size(); ++i) {
         if (m_animFrames[i].empty())
             throw std::runtime_error("animation " + std::to_string(i) + " has no frames");
         m_file.animations.push_back({m_animFlags[i], m_animFrames[i]});

@@ -295,8 +295,7 @@ const std::vector<std::string>& GameTexts()
     static const std::vector<std::string> texts = [] {
         std::vector<std::string> out(STRING_COUNT);
         std::vector<bool> seen(STRING_COUNT, false);
-        for (const auto& [id, text] : kTexts)
-        {
+        for (const auto& [id, text] : kTexts) {
             if (id < 0 || id >= STRING_COUNT || seen[id])
                 throw std::logic_error("string id " + std::to_string(id) + " missing or given twice");
             seen[id] = true;

@@ -1,9 +1,11 @@
 #pragma once
 // Writers of the game's data formats: resource packs (".wdx"), sprite files, glyph files and the
 // string table ("strings.ykt"). Each writer checks what the game's readers rely on and throws
-// std::invalid_argument when the data would not load as intended.
+// std::invalid_argument when the data would not load as intended. The art, sound and puzzle
+// builders all write their packs and files through these.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,10 +41,28 @@ struct PackEntry
     Bytes data;
 };
 
-// A pack of version 1 (the only version whose names can be searched). Names must be non-empty,
-// at most 255 bytes, and no name may begin another one: the game's lookup takes the first
-// entry whose stored name starts the searched name.
+// The largest entry the game's pack reader accepts.
+constexpr size_t PACK_ENTRY_SIZE_MAX = 0x7FFFFFFF;
+
+// A pack of version 1 (the only version whose names can be searched):
+//
+//   uint8 version (1), uint32 entry count N,
+//   N records {uint8 name length L, L narrow characters, uint32 entry size},
+//   the bytes of entry 0, entry 1, ... with nothing between them.
+//
+// Names must be non-empty, at most 255 bytes, and no name may begin another one: the game's
+// lookup takes the first entry whose stored name starts the searched name. No entry may be
+// larger than PACK_ENTRY_SIZE_MAX.
 Bytes WritePack(const std::vector<PackEntry>& entries);
+
+// ---- files --------------------------------------------------------------------------------
+
+// Writes bytes to a file, creating its folder. The bytes go to a file beside it first, renamed
+// over it once complete, so a failed run never leaves half a file. Throws std::runtime_error
+// when the file cannot be written.
+void WriteFile(const std::filesystem::path& path, const void* data, size_t size);
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
+void WriteFile(const std::filesystem::path& path, const std::string& text);
 
 // ---- sprite files -------------------------------------------------------------------------
 
@@ -66,7 +86,7 @@ struct SpritePoint
 
 struct Sprite
 {
-    std::vector<int> parts;  // drawn in this order
+    std::vector<int> parts;          // drawn in this order
     int x = 0, y = 0, w = 0, h = 0;  // the stored rectangle
     std::vector<SpritePoint> points;
 };
@@ -74,7 +94,7 @@ struct Sprite
 struct SpriteFrame
 {
     int sprite = 0;
-    int duration = 1;  // hundredths of a second
+    int duration = 1;    // hundredths of a second
     int dx = 0, dy = 0;  // movement (the game never applies it)
     int extra = 0;
 };
@@ -148,7 +168,7 @@ int FieldWidth(uint16_t mask1, uint16_t mask2, uint16_t group);
 struct GlyphBox
 {
     int x = 0, y = 0, w = 0, h = 0;  // on the font texture
-    int dy = 0;  // top of the glyph relative to the baseline (negative: above it)
+    int dy = 0;                      // top of the glyph relative to the baseline (negative: above it)
 };
 
 // Glyph i is alphabet character i of the string table.

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -32,14 +31,10 @@ void RunAll(std::vector<std::function<void()>>& jobs)
     std::vector<std::thread> workers;
     for (unsigned i = 0; i < std::min<size_t>(cores, jobs.size()); ++i)
         workers.emplace_back([&] {
-            for (size_t j = next++; j < jobs.size(); j = next++)
-            {
-                try
-                {
+            for (size_t j = next++; j < jobs.size(); j = next++) {
+                try {
                     jobs[j]();
-                }
-                catch (...)
-                {
+                } catch (...) {
                     std::lock_guard<std::mutex> lock(failureMutex);
                     if (!failure)
                         failure = std::current_exception();
@@ -52,29 +47,6 @@ void RunAll(std::vector<std::function<void()>>& jobs)
         std::rethrow_exception(failure);
 }
 
-void WriteFile(const fs::path& path, const void* data, size_t size)
-{
-    fs::create_directories(path.parent_path());
-    const fs::path temp = path.string() + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!out)
-            throw std::runtime_error("cannot write " + temp.string());
-    }
-    fs::rename(temp, path);
-}
-
-void WriteFile(const fs::path& path, const Bytes& bytes)
-{
-    WriteFile(path, bytes.data(), bytes.size());
-}
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    WriteFile(path, text.data(), text.size());
-}
-
 // The media pack: entries the game loads by number in their places, the textures that the
 // sprite files name in the free places, and the rest after them.
 struct MediaPack
@@ -82,17 +54,13 @@ struct MediaPack
     std::vector<PackEntry> numbered = std::vector<PackEntry>(49);
     std::vector<PackEntry> extras;
 
-    void Put(int entry, const std::string& name, Bytes data)
-    {
-        numbered.at(entry) = {name, std::move(data)};
-    }
+    void Put(int entry, const std::string& name, Bytes data) { numbered.at(entry) = {name, std::move(data)}; }
     // Textures of one sprite file, in its free places first.
     void PutTextures(std::vector<TextureFile>& textures, const std::vector<int>& slots)
     {
         size_t i = 0;
         for (int slot : slots)
-            if (i < textures.size())
-            {
+            if (i < textures.size()) {
                 Put(slot, textures[i].name, std::move(textures[i].data));
                 ++i;
             }
@@ -102,10 +70,8 @@ struct MediaPack
     std::vector<PackEntry> Entries()
     {
         std::vector<PackEntry> all;
-        for (size_t i = 0; i < numbered.size(); ++i)
-        {
-            if (numbered[i].name.empty())
-            {
+        for (size_t i = 0; i < numbered.size(); ++i) {
+            if (numbered[i].name.empty()) {
                 // A place no sprite file needed: a real, tiny picture under a name of its own.
                 Canvas spare(1, 1);
                 numbered[i] = {"spare-" + std::to_string(i) + ".png", EncodePng(spare)};
@@ -122,14 +88,12 @@ struct MediaPack
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
+    if (argc != 2) {
         std::fprintf(stderr, "usage: %s <game folder>\n", argv[0]);
         return 2;
     }
     const fs::path game = fs::absolute(argv[1]);
-    try
-    {
+    try {
         const std::u32string alphabet = Alphabet();
         BuiltFont fonts[3];
         SheetResult interfaceSheet, particleSheet, boardSheet, mapSheet, back1, back2, back3, back4;
@@ -184,8 +148,7 @@ int main(int argc, char** argv)
         media.Put(14, "font2.png", std::move(fonts[2].texture));
         media.Put(18, "board.spr", std::move(boardSheet.spriteFile));
         media.Put(20, "map.spr", std::move(mapSheet.spriteFile));
-        for (int i = 0; i < 15; ++i)
-        {
+        for (int i = 0; i < 15; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "chapter%02d.jpg", i + 1);
             media.Put(21 + i, name, std::move(chapters[i]));
@@ -217,9 +180,7 @@ int main(int argc, char** argv)
         WriteFile(game / "about.html", AboutPage());
         // The page is named relative to the game's folder, so that the folder can be moved or installed.
         WriteFile(game / "play.url", "[InternetShortcut]\r\nURL=about.html\r\n");
-    }
-    catch (const std::exception& e)
-    {
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "content: %s\n", e.what());
         ReleaseFonts();
         return 1;

@@ -48,6 +48,16 @@ void SetViewportRect(IDirect3DDevice9* device, int x, int y, int width, int heig
     device->SetViewport(&viewport);
 }
 
+void SetBlendAdditive(IDirect3DDevice9* device, bool additive)
+{
+    g_pSprite->Flush();
+    if (!device)
+        return;
+    if (additive)
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, additive ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+}
+
 float EaseHermite(float s)
 {
     const D3DXVECTOR2 start(0.0f, 0.0f), end(1.0f, 1.0f), tangent(1.0f, 0.0f);

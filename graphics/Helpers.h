@@ -25,6 +25,10 @@ void SetScreenProjection(IDirect3DDevice9* device);
 // where they would on the full screen; g_matProjection is left as it is.
 void SetViewportRect(IDirect3DDevice9* device, int x, int y, int width, int height);
 
+// Flushes the sprite batch, then blends what follows additively (source alpha onto the target)
+// or, with false, back to the ordinary alpha blending. Without a device only the flush is done.
+void SetBlendAdditive(IDirect3DDevice9* device, bool additive);
+
 // 3s^2 - 2s^3: from 0 at s = 0 to 1 at s = 1, flat at both ends.
 float EaseHermite(float s);
 // Whole seconds as "m : ss" into a buffer of `count` characters, cut to fit. Returns the

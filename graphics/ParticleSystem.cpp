@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "graphics/BitmapFont.h"
+#include "graphics/Helpers.h"
 #include "shell/DeviceLayer.h"
 #include "shell/Users.h"
 #include "sound/SoundManager.h"
@@ -15,7 +16,6 @@ const BYTE kEffectLayer = 0x20;
 const BYTE kDebrisLayer = 1;
 const BYTE kFallingSparkLayer = 8;
 const DWORD kWhite = 0xFFFFFFFF;
-const int kSoundFirework = 23;
 
 // One rand() draw spread over 0 to 32767 / divisor.
 float Draw(float divisor)
@@ -229,13 +229,8 @@ void CParticleSystem::RenderItems(const std::vector<Item*>& items, BYTE layers, 
     for (Item* item : items) {
         if (!(item->m_Layer & layers))
             continue;
-        if (!begun && additive) {
-            g_pSprite->Flush();
-            if (m_pDevice) {
-                m_pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-                m_pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-            }
-        }
+        if (!begun && additive)
+            SetBlendAdditive(m_pDevice, true);
         begun = true;
         draw(item);
     }
@@ -244,9 +239,7 @@ void CParticleSystem::RenderItems(const std::vector<Item*>& items, BYTE layers, 
     g_pSprite->SetTransform(&g_matIdentity);
     if (!additive)
         return;
-    g_pSprite->Flush();
-    if (m_pDevice)
-        m_pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    SetBlendAdditive(m_pDevice, false);
 }
 
 void CParticleSystem::RenderLayer(BYTE layers, bool additive)
@@ -404,7 +397,7 @@ void CParticleSystem::Firework(float x, float y)
         spark(1, colours[1], 0.6f);
 
     if (g_pSoundManager)
-        g_pSoundManager->Play(kSoundFirework, 0);
+        g_pSoundManager->Play(SOUND_FIREWORK, 0);
 }
 
 void CParticleSystem::Sparkle(float x, float y, DWORD colour)

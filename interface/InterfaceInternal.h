@@ -13,7 +13,6 @@ extern BYTE g_bCaptured;
 extern int g_nCapturedId;
 
 // The sound of a press on any element and of a character typed into a name box.
-constexpr int INTERFACE_CLICK_SOUND = 2;
 
 inline bool IsHovered(const CInterfaceElement* e)
 {

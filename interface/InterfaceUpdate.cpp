@@ -38,7 +38,7 @@ static int SendEvent(GUIEventKind kind, int controlId, int windowId, int value)
 static void PlayClick()
 {
     if (g_pSoundManager)
-        g_pSoundManager->Play(INTERFACE_CLICK_SOUND, 0);
+        g_pSoundManager->Play(SOUND_CLICK, 0);
 }
 
 static void EndCapture()

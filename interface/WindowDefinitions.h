@@ -3,6 +3,7 @@
 // the format), the control ids that their elements carry, and the way each window opens.
 
 #include "interface/InterfaceElement.h"
+#include "shell/SaveGame.h"
 
 // Control ids: what the GUI command handler acts on.
 enum
@@ -129,8 +130,8 @@ constexpr int RUN_FINISH_WINDOW_WORDS = 11;
 
 // The message windows 50 to 75, one definition of 100 words each, in id order; each ends at a
 // -1 with words left over.
-constexpr int MESSAGE_FIRST = 50;
-constexpr int MESSAGE_LAST = 75;
+constexpr int MESSAGE_FIRST = SAVE_MSG_FIRST;
+constexpr int MESSAGE_LAST = SAVE_MSG_LAST;
 constexpr int MESSAGE_COUNT = MESSAGE_LAST - MESSAGE_FIRST + 1;
 constexpr int MESSAGE_WORDS = 100;
 extern const int g_MessageWindows[MESSAGE_COUNT][MESSAGE_WORDS];

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Framework.h"
-#include "platform/Text.h"
+#include "platform/internal/Framework.h"
+#include "platform/internal/Text.h"
 #include "platform/backend/Backend.h"
 
 namespace plat {
@@ -78,47 +78,6 @@ std::string g_commandLineA;
 HWND WindowHandle()
 {
     return g_fw.windowExists ? reinterpret_cast<HWND>(&g_fw.window) : nullptr;
-}
-
-bool IsFlag(const std::wstring& name, const wchar_t* flag)
-{
-    return _wcsicmp(name.c_str(), flag) == 0;
-}
-
-// A decimal value of a flag: digits only (a leading minus for the positions).
-bool ParseInt(const std::wstring& text, bool allowNegative, int& out)
-{
-    if (text.empty() || text.size() > 9)
-        return false;
-    size_t i = 0;
-    bool negative = false;
-    if (allowNegative && text[0] == L'-') {
-        negative = true;
-        i = 1;
-    }
-    if (i == text.size())
-        return false;
-    long value = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < L'0' || text[i] > L'9')
-            return false;
-        value = value * 10 + (text[i] - L'0');
-    }
-    out = static_cast<int>(negative ? -value : value);
-    return true;
-}
-
-bool ParseSeconds(const std::wstring& text, float& out)
-{
-    if (text.empty())
-        return false;
-    std::string narrow = Utf8FromWide(text);
-    char* end = nullptr;
-    double value = std::strtod(narrow.c_str(), &end);
-    if (!end || *end != 0 || !(value >= 0) || value > 10)
-        return false;
-    out = static_cast<float>(value);
-    return true;
 }
 
 void ReportError(int code, const std::string& detail)
@@ -272,121 +231,12 @@ void DefaultHandling(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-LPARAM KeyLParam(bool alt, bool repeat, bool up)
-{
-    LPARAM lp = 1;
-    if (alt)
-        lp |= 1L << KF_ALTDOWN_BIT;
-    if (repeat || up)
-        lp |= 1L << KF_REPEAT_BIT;
-    if (up)
-        lp |= 1L << 31;
-    return lp;
-}
-
-WPARAM MouseWParam(const Event& e)
-{
-    return static_cast<WPARAM>(e.buttons & 0xFFFF);
-}
-
-void SendMouse(UINT message, const Event& e, WPARAM wParam)
-{
-    if (message != WM_MOUSEWHEEL)
-        SendFrameworkMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(WindowHandle()), MAKELPARAM(HTCLIENT, message));
-    SendFrameworkMessage(message, wParam, MAKELPARAM(e.x, e.y));
-}
-
-// An event of the backend as the window messages it stands for.
-void Dispatch(const Event& e)
-{
-    switch (e.type) {
-    case EventType::KeyDown: {
-        bool system = e.alt || e.key == VK_F10;
-        LPARAM lp = KeyLParam(e.alt, e.repeat, false);
-        SendFrameworkMessage(system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(e.key), lp);
-        // Keys that produce control characters also send them as characters.
-        if (e.key == VK_BACK || e.key == VK_TAB || e.key == VK_RETURN || e.key == VK_ESCAPE)
-            SendFrameworkMessage(system ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(e.key), lp);
-        break;
-    }
-    case EventType::KeyUp: {
-        bool system = e.alt || e.key == VK_F10;
-        SendFrameworkMessage(system ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(e.key), KeyLParam(e.alt, false, true));
-        break;
-    }
-    case EventType::Text:
-        if (e.codePoint >= 0x20)
-            SendFrameworkMessage(WM_CHAR, static_cast<WPARAM>(e.codePoint), 1);
-        break;
-    case EventType::MouseMove:
-        SendMouse(WM_MOUSEMOVE, e, MouseWParam(e));
-        break;
-    case EventType::MouseDown:
-    case EventType::MouseUp: {
-        bool down = e.type == EventType::MouseDown;
-        bool twice = down && e.clicks >= 2;
-        UINT message = 0;
-        WPARAM wParam = MouseWParam(e);
-        switch (e.button) {
-        case BUTTON_LEFT: message = down ? (twice ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP; break;
-        case BUTTON_RIGHT: message = down ? (twice ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP; break;
-        case BUTTON_MIDDLE: message = down ? (twice ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN) : WM_MBUTTONUP; break;
-        case BUTTON_X1:
-        case BUTTON_X2:
-            message = down ? (twice ? WM_XBUTTONDBLCLK : WM_XBUTTONDOWN) : WM_XBUTTONUP;
-            wParam |= static_cast<WPARAM>(e.button == BUTTON_X1 ? 1 : 2) << 16;
-            break;
-        default: return;
-        }
-        SendMouse(message, e, wParam);
-        break;
-    }
-    case EventType::MouseWheel:
-        SendMouse(WM_MOUSEWHEEL, e, MouseWParam(e) | (static_cast<WPARAM>(static_cast<WORD>(e.wheel)) << 16));
-        break;
-    case EventType::MouseEnter:
-        break;
-    case EventType::MouseLeave:
-        if (g_fw.leaveNoticeArmed) {
-            g_fw.leaveNoticeArmed = false;
-            SendFrameworkMessage(WM_MOUSELEAVE, 0, 0);
-        }
-        break;
-    case EventType::FocusGained:
-        g_fw.active = true;
-        SendFrameworkMessage(WM_SETFOCUS, 0, 0);
-        break;
-    case EventType::FocusLost:
-        g_fw.active = false;
-        SendFrameworkMessage(WM_KILLFOCUS, 0, 0);
-        break;
-    case EventType::Moved:
-        SendFrameworkMessage(WM_MOVE, 0, MAKELPARAM(e.x, e.y));
-        break;
-    case EventType::Minimized:
-        SendFrameworkMessage(WM_SIZE, SIZE_MINIMIZED, 0);
-        break;
-    case EventType::Restored: {
-        int w = 800, h = 600;
-        CurrentBackend().GetClientSize(w, h);
-        SendFrameworkMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(w, h));
-        break;
-    }
-    case EventType::CloseRequested:
-        if (g_fw.windowExists)
-            SendFrameworkMessage(WM_CLOSE, 0, 0);
-        else
-            PostQuitMessage(0);
-        break;
-    }
-}
-
 void PumpMessages()
 {
     Backend& backend = CurrentBackend();
     Event e;
     while (!g_fw.quitPosted && backend.PollEvent(e))
-        Dispatch(e);
+        DispatchEvent(e);
     if (PollRaiseRequests())
         backend.RaiseWindow();
 }
@@ -407,61 +257,6 @@ void PaceFrame(double frameStart)
 }  // namespace
 
 // ---- shared with the rest of the layer ----------------------------------------------------------
-
-CommandLine ParseCommandLine(const std::vector<std::wstring>& args)
-{
-    CommandLine cl;
-    for (const std::wstring& arg : args) {
-        if (arg.size() < 2 || (arg[0] != L'-' && arg[0] != L'/'))
-            continue;
-        std::wstring body = arg.substr(1);
-        size_t colon = body.find(L':');
-        std::wstring name = body.substr(0, colon);
-        bool hasValue = colon != std::wstring::npos;
-        std::wstring value = hasValue ? body.substr(colon + 1) : std::wstring();
-        int n = 0;
-        if (IsFlag(name, L"windowed") && !hasValue) {
-            cl.windowed = true;
-            cl.fullScreen = false;
-        } else if (IsFlag(name, L"fullscreen") && !hasValue) {
-            cl.fullScreen = true;
-            cl.windowed = false;
-        } else if (IsFlag(name, L"forcehal") && !hasValue) {
-            cl.forceHal = true;
-            cl.forceRef = false;
-        } else if (IsFlag(name, L"forceref") && !hasValue) {
-            cl.forceRef = true;
-            cl.forceHal = false;
-        } else if (IsFlag(name, L"forcepurehwvp") && !hasValue) {
-            cl.forcePureHwvp = true;
-        } else if (IsFlag(name, L"forcehwvp") && !hasValue) {
-            cl.forceHwvp = true;
-        } else if (IsFlag(name, L"forceswvp") && !hasValue) {
-            cl.forceSwvp = true;
-        } else if (IsFlag(name, L"noerrormsgboxes") && !hasValue) {
-            cl.noErrorMsgBoxes = true;
-        } else if (IsFlag(name, L"adapter") && hasValue && ParseInt(value, false, n)) {
-            cl.adapter = n;
-        } else if (IsFlag(name, L"width") && hasValue && ParseInt(value, false, n) && n > 0) {
-            cl.width = n;
-        } else if (IsFlag(name, L"height") && hasValue && ParseInt(value, false, n) && n > 0) {
-            cl.height = n;
-        } else if (IsFlag(name, L"startx") && hasValue && ParseInt(value, true, n)) {
-            cl.startX = n;
-        } else if (IsFlag(name, L"starty") && hasValue && ParseInt(value, true, n)) {
-            cl.startY = n;
-        } else if (IsFlag(name, L"quitafterframe") && hasValue && ParseInt(value, false, n)) {
-            cl.quitAfterFrame = n;
-        } else if (IsFlag(name, L"constantframetime")) {
-            float seconds = 0.0333f;
-            if (!hasValue || ParseSeconds(value, seconds)) {
-                cl.constantFrameTime = true;
-                cl.frameTime = seconds;
-            }
-        }
-    }
-    return cl;
-}
 
 LRESULT SendFrameworkMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -504,6 +299,18 @@ void RequestLeaveNotice()
 HWND FrameworkWindow()
 {
     return WindowHandle();
+}
+
+bool TakeLeaveNotice()
+{
+    const bool armed = g_fw.leaveNoticeArmed;
+    g_fw.leaveNoticeArmed = false;
+    return armed;
+}
+
+void SetWindowActive(bool active)
+{
+    g_fw.active = active;
 }
 
 }  // namespace plat

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "platform/D3D9.h"
-#include "platform/Raster.h"
+#include "platform/internal/Raster.h"
 #include "platform/backend/Backend.h"
 
 // ---- IDirect3D9 ---------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/D3D9.h"
-#include "platform/Raster.h"
+#include "platform/internal/Raster.h"
 
 namespace {
 

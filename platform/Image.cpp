@@ -10,7 +10,7 @@
 #include <jerror.h>
 #include <png.h>
 
-#include "platform/RasterImage.h"
+#include "platform/internal/RasterImage.h"
 
 namespace plat::image {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "platform/Headless.h"
-#include "platform/RasterImage.h"
+#include "platform/internal/RasterImage.h"
 
 namespace plat::headless {
 

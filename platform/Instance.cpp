@@ -13,8 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/Framework.h"
-#include "platform/Text.h"
+#include "platform/internal/Framework.h"
+#include "platform/internal/Text.h"
 #include "platform/Windows.h"
 #include "platform/backend/Backend.h"
 

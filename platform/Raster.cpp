@@ -1,10 +1,10 @@
-#include "platform/Raster.h"
+#include "platform/internal/Raster.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-#include "platform/RasterKernels.h"
+#include "platform/internal/RasterKernels.h"
 
 namespace plat::raster {
 namespace {
@@ -200,11 +200,11 @@ void Prefetch(const uint32_t* dst, int n)
 
 // The row sampled and blended into dst, in one pass where the kernels have one.
 void DrawStageRow(const StageSampling& s, double x, double y, double x0, double y0, int n, uint32_t* dst,
-                  uint32_t tint, const Blend& blend, uint32_t* scratch)
+                  uint32_t tint, const Blend& blend, uint32_t* scratch, RowCache* cache = nullptr)
 {
     int64_t u = Fixed16(s.u.At(x, y, x0, y0));
     int64_t v = Fixed16(s.v.At(x, y, x0, y0));
-    if (SampleBlendRow(*s.texture, s.sampler, s.linear, u, v, s.du, s.dv, n, dst, tint, blend))
+    if (SampleTintBlendRow(*s.texture, s.sampler, s.linear, u, v, s.du, s.dv, n, dst, tint, blend, cache))
         return;
     SampleRow(*s.texture, s.sampler, s.linear, u, v, s.du, s.dv, n, scratch);
     BlendRow(dst, scratch, n, tint, blend);
@@ -428,11 +428,14 @@ void DrawSpriteCorners(const DrawSetup& setup, const IDirect3DTexture9& texture,
     int64_t ox[4] = {xs[0], xs[1], xs[3], xs[2]};
     int64_t oy[4] = {ys[0], ys[1], ys[3], ys[2]};
     uint32_t* row = setup.rows;
+    // The rows of a sprite that is not turned share their columns and texel rows.
+    RowCache cache;
+    RowCache* shared = stage.dv == 0 && stage.u.dy == 0 ? &cache : nullptr;
     WalkConvex(ox, oy, 4, t, [&](int yRow, int xl, int xr) {
         uint32_t* dst = t.pixels + static_cast<size_t>(yRow) * t.width + xl;
         if (yRow + 2 < t.clipBottom)
             Prefetch(dst + 2 * t.width, xr - xl);
-        DrawStageRow(stage, xl, yRow, px[0], py[0], xr - xl, dst, colour, setup.blend, row);
+        DrawStageRow(stage, xl, yRow, px[0], py[0], xr - xl, dst, colour, setup.blend, row, shared);
     });
 }
 

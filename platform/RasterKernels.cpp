@@ -6,7 +6,7 @@
 #include <immintrin.h>
 #endif
 
-#include "platform/RasterKernels.h"
+#include "platform/internal/RasterKernels.h"
 
 // The bilinear kernels come in SSSE3 and AVX2 builds, chosen at run time.
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
@@ -467,7 +467,13 @@ void SampleLinearScalar(const BorderedWalk& w, int n, uint32_t* out)
     }
 }
 
-void SampleBlendScalar(const BorderedWalk& w, int i, int n, uint32_t* dst, uint32_t tintAlpha, const Blend& blend)
+// The sample times the tint, as BlendRow's Modulate gives it.
+inline uint32_t Tinted(uint32_t texel, uint32_t tint)
+{
+    return (tint & 0x00FFFFFFu) == 0x00FFFFFFu ? WithAlpha(texel, tint >> 24) : Modulate(texel, tint);
+}
+
+void SampleBlendScalar(const BorderedWalk& w, int i, int n, uint32_t* dst, uint32_t tint, const Blend& blend)
 {
     int32_t u = w.u + w.du * i, v = w.v + w.dv * i;
     for (; i < n; ++i, u += w.du, v += w.dv) {
@@ -475,7 +481,7 @@ void SampleBlendScalar(const BorderedWalk& w, int i, int n, uint32_t* dst, uint3
         if (QuadClear(p, w.pitch))
             continue;
         uint32_t texel = Bilerp(p[0], p[1], p[w.pitch], p[w.pitch + 1], Weight(u), Weight(v));
-        dst[i] = BlendOne(WithAlpha(texel, tintAlpha), dst[i], blend);
+        dst[i] = BlendOne(Tinted(texel, tint), dst[i], blend);
     }
 }
 
@@ -483,7 +489,7 @@ void SampleBlendScalar(const BorderedWalk& w, int i, int n, uint32_t* dst, uint3
 #pragma GCC push_options
 #pragma GCC target("ssse3")
 namespace ssse3 {
-#include "platform/RasterBilinear.inl"
+#include "platform/internal/RasterBilinear.inl"
 }  // namespace ssse3
 #pragma GCC pop_options
 
@@ -491,33 +497,34 @@ namespace ssse3 {
 #pragma GCC target("avx2")
 #define QUILLMOOR_BILINEAR_AVX2 1
 namespace avx2 {
-#include "platform/RasterBilinear.inl"
+#include "platform/internal/RasterBilinear.inl"
 }  // namespace avx2
 #undef QUILLMOOR_BILINEAR_AVX2
 #pragma GCC pop_options
 #endif
 
-void SampleBlendScalarRow(const BorderedWalk& w, int n, uint32_t* dst, uint32_t tintAlpha, const Blend& blend)
+void SampleBlendScalarRow(const BorderedWalk& w, int n, uint32_t* dst, uint32_t tint, const Blend& blend)
 {
-    SampleBlendScalar(w, 0, n, dst, tintAlpha, blend);
+    SampleBlendScalar(w, 0, n, dst, tint, blend);
 }
 
 struct Kernels
 {
     void (*sample)(const BorderedWalk&, int, uint32_t*);
     void (*sampleBlend)(const BorderedWalk&, int, uint32_t*, uint32_t, const Blend&);
+    void (*sampleBlendCached)(RowCache&, const BorderedWalk&, int, uint32_t*, uint32_t, const Blend&);
 };
 
 Kernels KernelsFor(Simd level)
 {
 #if defined(QUILLMOOR_SIMD_KERNELS)
     if (level == Simd::Avx2)
-        return {avx2::SampleLinear, avx2::SampleBlend};
+        return {avx2::SampleLinear, avx2::SampleBlend, avx2::SampleBlendCached};
     if (level == Simd::Ssse3)
-        return {ssse3::SampleLinear, ssse3::SampleBlend};
+        return {ssse3::SampleLinear, ssse3::SampleBlend, nullptr};
 #endif
     (void)level;
-    return {SampleLinearScalar, SampleBlendScalarRow};
+    return {SampleLinearScalar, SampleBlendScalarRow, nullptr};
 }
 
 Kernels& ActiveKernels()
@@ -566,8 +573,16 @@ void SampleLinear(const BorderedWalk& walk, int n, uint32_t* out)
 bool SampleBlendRow(const IDirect3DTexture9& texture, const Sampler& sampler, bool linear, int64_t u, int64_t v,
                     int64_t du, int64_t dv, int n, uint32_t* dst, uint32_t tint, const Blend& blend)
 {
-    if (!linear || (tint & 0x00FFFFFFu) != 0x00FFFFFFu ||
-        (blend.mode != BlendMode::Alpha && blend.mode != BlendMode::Additive))
+    if ((tint & 0x00FFFFFFu) != 0x00FFFFFFu)
+        return false;
+    return SampleTintBlendRow(texture, sampler, linear, u, v, du, dv, n, dst, tint, blend);
+}
+
+bool SampleTintBlendRow(const IDirect3DTexture9& texture, const Sampler& sampler, bool linear, int64_t u,
+                        int64_t v, int64_t du, int64_t dv, int n, uint32_t* dst, uint32_t tint, const Blend& blend,
+                        RowCache* cache)
+{
+    if (!linear || (blend.mode != BlendMode::Alpha && blend.mode != BlendMode::Additive))
         return false;
     if (n <= 0)
         return true;
@@ -577,7 +592,11 @@ bool SampleBlendRow(const IDirect3DTexture9& texture, const Sampler& sampler, bo
     BorderedWalk walk;
     if (!WalkBordered(texture, sampler, true, u, v, du, dv, n, walk))
         return false;
-    ActiveKernels().sampleBlend(walk, n, dst, tint >> 24, blend);
+    const Kernels& kernels = ActiveKernels();
+    if (cache && kernels.sampleBlendCached && walk.dv == 0 && ((n + 7) & ~7) <= RowCache::MAX_STEPS)
+        kernels.sampleBlendCached(*cache, walk, n, dst, tint, blend);
+    else
+        kernels.sampleBlend(walk, n, dst, tint, blend);
     return true;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <strings.h>
 
-#include "platform/Text.h"
+#include "platform/internal/Text.h"
 
 // The game's own names are macros over ours; the bodies below call the system's.
 #undef fopen

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <strings.h>
 #include <fstream>
@@ -15,8 +16,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/Framework.h"
-#include "platform/Text.h"
+#include "platform/internal/Framework.h"
+#include "platform/internal/Text.h"
 #include "platform/Windows.h"
 #include "platform/backend/Backend.h"
 
@@ -73,6 +74,18 @@ int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type)
     plat::CurrentBackend().MessageBox(plat::Utf8FromWide(caption ? caption : L""), plat::Utf8FromWide(text ? text : L""),
                                       (type & 0xF0) == MB_ICONERROR);
     return IDOK;
+}
+
+int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR text, int length, LPWSTR wide, int size)
+{
+    if (codePage != CP_UTF8 || !text || !wide || size <= 0)
+        return 0;
+    const size_t bytes = length < 0 ? std::strlen(text) + 1 : static_cast<size_t>(length);
+    const std::wstring converted = plat::WideFromUtf8(std::string_view(text, bytes));
+    if (converted.size() > static_cast<size_t>(size))
+        return 0;
+    std::copy(converted.begin(), converted.end(), wide);
+    return static_cast<int>(converted.size());
 }
 
 int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)

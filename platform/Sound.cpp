@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/DSound.h"
-#include "platform/Mixer.h"
+#include "platform/internal/Mixer.h"
 #include "platform/backend/Backend.h"
 
 const GUID DSDEVID_DefaultPlayback = {0x51a7c0de, 0x9a11, 0x4e2d, {0x8f, 0x3b, 0x51, 0x0a, 0xd0, 0x0b, 0x1e, 0x5d}};

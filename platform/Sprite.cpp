@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/D3DX9.h"
-#include "platform/Raster.h"
+#include "platform/internal/Raster.h"
 
 HRESULT D3DXCreateSprite(IDirect3DDevice9* device, ID3DXSprite** sprite)
 {

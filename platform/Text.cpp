@@ -1,4 +1,4 @@
-#include "platform/Text.h"
+#include "platform/internal/Text.h"
 
 namespace plat {
 

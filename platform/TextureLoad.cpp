@@ -1,11 +1,14 @@
 // The D3DX texture loaders: a PNG or JPEG picture becomes a texture of its own size.
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "platform/D3DX9.h"
-#include "platform/RasterImage.h"
-#include "platform/Text.h"
+#include "platform/internal/RasterImage.h"
+#include "platform/Runtime.h"
+#include "platform/internal/Text.h"
 
 #define D3DXERR_INVALIDDATA ((HRESULT)0x88760B59)
 
@@ -65,10 +68,23 @@ HRESULT D3DXCreateTextureFromFileExW(IDirect3DDevice9* device, const WCHAR* path
         *texture = nullptr;
     if (!device || !path || !texture)
         return D3DERR_INVALIDCALL;
-    std::ifstream file(plat::NativePath(std::wstring_view(path)), std::ios::binary);
+    // Read with stdio, which reports a failed read (a folder named as the file, a bad disk) as
+    // an error: the stream iterators throw on one.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(plat::NativePath(std::wstring_view(path)), error))
+        return D3DERR_NOTAVAILABLE;
+    FILE* file = _wfopen(path, L"rb");
     if (!file)
         return D3DERR_NOTAVAILABLE;
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<char> bytes;
+    char chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    const bool failed = std::ferror(file) != 0;
+    fclose(file);
+    if (failed)
+        return D3DERR_NOTAVAILABLE;
     if (bytes.empty())
         return D3DXERR_INVALIDDATA;
     return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), static_cast<UINT>(bytes.size()), width, height,

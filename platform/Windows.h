@@ -236,6 +236,15 @@ struct SIZE
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
+// ---- text ------------------------------------------------------------------------------------
+
+#define CP_UTF8 65001
+
+// UTF-8 (the only code page here) to wide text. With a source length of -1 the source ends at its
+// terminator, which is converted too. Returns the units written; 0 when they do not fit in
+// `size` units (nothing useful is left in the buffer then) or the code page is not CP_UTF8.
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPWSTR wide, int size);
+
 // ---- time -----------------------------------------------------------------------------------
 
 // Milliseconds of a monotonic clock.

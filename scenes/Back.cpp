@@ -8,7 +8,6 @@
 #include "graphics/PackFile.h"
 #include "platform/D3DX9.h"
 #include "platform/Runtime.h"
-#include "platform/Text.h"
 #include "shell/Folders.h"
 #include "shell/Log.h"
 #include "shell/ScreenFlow.h"
@@ -175,8 +174,10 @@ int CBack::ReadPublishers()
         size_t n = strlen(line);
         if (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r'))
             line[n - 1] = 0;
-        std::wstring name = plat::WideFromUtf8(line);
-        wcsncpy(m_Publishers[i], name.c_str(), PUBLISHER_NAME_UNITS - 1);
+        // UTF-8 gives at most one wide unit per byte, so the whole line always fits here.
+        WCHAR name[PUBLISHER_LINE_MAX + 1] = {};
+        MultiByteToWideChar(CP_UTF8, 0, line, -1, name, PUBLISHER_LINE_MAX + 1);
+        wcsncpy(m_Publishers[i], name, PUBLISHER_NAME_UNITS - 1);
     }
     fclose(file);
     return 0;

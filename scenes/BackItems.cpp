@@ -44,7 +44,6 @@ namespace {
 const int kItemReach = 5;
 // The hint button.
 const int kHintX = 550, kHintY = 10, kHintW = 130, kHintH = 20;
-const int kSoundHint = 16;
 // The counter's text: at most this many characters.
 const int kCounterUnits = 260;
 
@@ -95,7 +94,7 @@ int CBack::OnHiddenItemsClick(int x, int y)
         g_fItemHintTimer = ITEM_HINT_COOL_DOWN;
         ShowItemHint();
         if (g_pSoundManager)
-            g_pSoundManager->Play(kSoundHint, 0);
+            g_pSoundManager->Play(SOUND_HINT, 0);
         return -1;
     }
     const POINT* items = HiddenItemTable(m_State);

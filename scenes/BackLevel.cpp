@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "graphics/Helpers.h"
 #include "scenes/Back.h"
 #include "scenes/BackDraw.h"
 #include "shell/DeviceLayer.h"
@@ -328,7 +329,7 @@ void CBack::RenderParticles(float time)
             CBackParticle* p = m_Particles[k];
             DrawUnder(p->m_Anim, &m_Sprites, 1, std::sin(p->m_fPhase) / 6, p->m_fX, p->m_fY);
         }
-        Additive(m_pDevice);
+        SetBlendAdditive(m_pDevice, true);
         for (int k = 0; k < decorations; ++k) {
             CBackParticle* p = m_Particles[k];
             CSpriteAnim glow(1, 0, 50);
@@ -352,14 +353,14 @@ void CBack::RenderParticles(float time)
             CBackParticle* p = m_Particles[k];
             DrawUnder(p->m_Anim, &m_Sprites, 1, std::sin(p->m_fPhase), p->m_fX, p->m_fY);
         }
-        Additive(m_pDevice);
+        SetBlendAdditive(m_pDevice, true);
         for (int k = 10; k < count && k < 14; ++k) {
             CBackParticle* p = m_Particles[k];
             DrawUnder(p->m_Anim, &m_Sprites, 2 * p->m_fAlpha + 3, kShaftTurnBack2, p->m_fX, p->m_fY);
         }
         break;
     case BACK3:
-        Additive(m_pDevice);
+        SetBlendAdditive(m_pDevice, true);
         Identity();
         for (int k = 0; k < count && k < 2; ++k)
             m_Particles[k]->m_Anim.Draw(&m_Sprites);
@@ -377,6 +378,6 @@ void CBack::RenderParticles(float time)
         return;
     }
     g_pSprite->Flush();
-    Normal(m_pDevice);
+    SetBlendAdditive(m_pDevice, false);
     Identity();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "graphics/BitmapFont.h"
+#include "graphics/Helpers.h"
 #include "interface/InterfaceManager.h"
 #include "platform/D3DX9.h"
 #include "scenes/Back.h"
@@ -12,22 +13,6 @@
 
 
 namespace back_draw {
-
-void Additive(IDirect3DDevice9* device)
-{
-    g_pSprite->Flush();
-    if (device) {
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-    }
-}
-
-void Normal(IDirect3DDevice9* device)
-{
-    g_pSprite->Flush();
-    if (device)
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-}
 
 void Transform(float scaling, float rotation, float x, float y)
 {
@@ -105,12 +90,12 @@ void CBack::RenderIntro(float time)
         for (int j = 0; j < 4; ++j)
             DrawAt(m_pTexture, kIntroTile, static_cast<float>(kIntroTileSize * i), static_cast<float>(kIntroTileSize * j),
                    tiles);
-    Additive(m_pDevice);
+    SetBlendAdditive(m_pDevice, true);
     if (m_Step == 0) {
         D3DCOLOR glow = White((1 - t) * 0.4f);
         DrawTransformed(m_pTexture, kIntroGlow, &kGlowCentre, 2, time * 0.125f, 250, 300, glow);
         DrawTransformed(m_pTexture, kIntroGlow, &kGlowCentre, 1.6f, -time * 0.125f, 250, 300, glow);
-        Normal(m_pDevice);
+        SetBlendAdditive(m_pDevice, false);
         DrawTransformed(m_pTexture, kIntroEmblem, &kEmblemCentre, 1, 0, 280, 300, White(1 - t));
         Identity();
         DrawAt(m_pTexture, kIntroTitle1, 340 + 450 * t, 230, 0xFFFFFFFF);
@@ -122,7 +107,7 @@ void CBack::RenderIntro(float time)
     DrawTransformed(m_pTexture, kIntroGlow, &kGlowCentre, 2, time * 0.125f, 250 - d, 300, 0x66FFFFFF);
     DrawTransformed(m_pTexture, kIntroGlow, &kGlowCentre, 1.6f, -time * 0.125f, 250 - d, 300, 0x66FFFFFF);
     Identity();
-    Normal(m_pDevice);
+    SetBlendAdditive(m_pDevice, false);
     DrawAt(m_pTexture, kIntroEmblem, 280 - d, 300, 0xFFFFFFFF, &kEmblemCentre);
     DrawAt(m_pTexture, kIntroTitle1, 340 + d, 230, 0xFFFFFFFF);
     DrawAt(m_pTexture, kIntroTitle2, 480 + d, 290, 0xFFFFFFFF);
@@ -221,12 +206,12 @@ int CBack::Render(float time)
             RenderBonusLayer(time, 3);
         Transform(1, -std::sin(0.5f * time) / 10, 100, -10);
         g_BackAnim.Draw(&m_Sprites);
-        Additive(m_pDevice);
+        SetBlendAdditive(m_pDevice, true);
         CSpriteAnim glow(1, 0, 0);
         glow.Draw(&m_Sprites);
         RenderParticles(time);
         Identity();
-        Normal(m_pDevice);
+        SetBlendAdditive(m_pDevice, false);
         break;
     }
     default:

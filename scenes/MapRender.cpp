@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/Helpers.h"
 #include "graphics/ParticleSystem.h"
 #include "platform/D3DX9.h"
 #include "scenes/MapScreen.h"
@@ -39,16 +40,6 @@ void DrawTransformed(CSpriteFile* file, CSpriteAnim& anim, float scale, float ro
 {
     SetDrawTransform(scale, rotation, x, y);
     anim.Draw(file);
-}
-
-void SetAdditive(IDirect3DDevice9* device, bool additive)
-{
-    g_pSprite->Flush();
-    if (!device)
-        return;
-    if (additive)
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device->SetRenderState(D3DRS_DESTBLEND, additive ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
 }
 
 // A chapter picture under a transform, or with none at a point, its centre at the position.
@@ -148,13 +139,13 @@ void CMapScreen::RenderPawn()
     const bool growing = m_State == MAP_STATE_ARRIVE || m_State == MAP_STATE_CHAPTER_END;
     const float gx = growing ? (float)m_Pawn.m_x : (float)px;
     const float gy = growing ? (float)m_Pawn.m_y : (float)py;
-    SetAdditive(m_pDevice, true);
+    SetBlendAdditive(m_pDevice, true);
     CSpriteAnim glow(MAP_ANIM_GLOW_SMALL, 0, 0);
     DrawTransformed(&m_Sprites, glow, 0.5f * glowScale, glowTurn, gx, gy);
     glow.Init(MAP_ANIM_GLOW_WIDE, 0, 0);
     DrawTransformed(&m_Sprites, glow, 2 * glowScale, glowTurn, gx, gy);
     g_pSprite->SetTransform(&g_matIdentity);
-    SetAdditive(m_pDevice, false);
+    SetBlendAdditive(m_pDevice, false);
     m_Pawn.m_x = px;
     m_Pawn.m_y = py;
     m_Pawn.Draw(&m_Sprites);

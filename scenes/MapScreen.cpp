@@ -47,7 +47,6 @@ namespace {
 
 const float kTwoPi = 6.283f;
 // The ambient one-shot of the map, and its period.
-const int kAmbientSound = 20;
 const float kAmbientPeriod = 6;
 // The particle animation of the sparks.
 const int kSparkAnim = 26;
@@ -210,7 +209,7 @@ void CMapScreen::FrameMove(float elapsed, float)
     if (m_fSoundTimer <= 0) {
         m_fSoundTimer = kAmbientPeriod;
         if (g_pSoundManager)
-            g_pSoundManager->Play(kAmbientSound, 0);
+            g_pSoundManager->Play(SOUND_OWL, 0);
     }
 }
 
@@ -363,14 +362,14 @@ void CMapScreen::OpenLevelWindow()
             }
         }
         PrepareModeButton(IDC_MODE_PUSH, SAVE_UNLOCK_MODE0 + 0, -1);
-        PrepareModeButton(IDC_MODE_REFILL, SAVE_UNLOCK_MODE0 + 1, 72);
-        PrepareModeButton(IDC_MODE_PUZZLE, SAVE_UNLOCK_MODE0 + 3, 73);
-        PrepareModeButton(IDC_MODE_DROP, SAVE_UNLOCK_MODE0 + 2, 71);
+        PrepareModeButton(IDC_MODE_REFILL, SAVE_UNLOCK_MODE0 + 1, MSG_REFILL_UNLOCKED);
+        PrepareModeButton(IDC_MODE_PUZZLE, SAVE_UNLOCK_MODE0 + 3, MSG_PUZZLE_UNLOCKED);
+        PrepareModeButton(IDC_MODE_DROP, SAVE_UNLOCK_MODE0 + 2, MSG_DROP_UNLOCKED);
     }
     if (g_SaveData[SAVE_LEVEL] == 0)
-        ShowMessage(57, false, true);
+        ShowMessage(MSG_MAP_LEVEL0, false, true);
     else if (g_SaveData[SAVE_LEVEL] == 1)
-        ShowMessage(58, false, true);
+        ShowMessage(MSG_MAP_LEVEL1, false, true);
 }
 
 int CMapScreen::OnCreateDevice(IDirect3DDevice9* device)

@@ -24,15 +24,6 @@
 
 namespace {
 
-// Message windows that commands show.
-enum
-{
-    MSG_FIRST_PLAY = 56,
-    MSG_MODES_LOCKED = 66,
-    MSG_ALL_UPGRADES = 74,
-    MSG_MODE_FINISHED = 75,
-};
-
 // Window ids that the commands look for or act on.
 enum
 {

@@ -101,7 +101,7 @@ void UpdateLoadingScreen(float elapsed)
         if (g_fLoadingProgress >= 1) {
             g_fLoadingProgress = 1;
             g_nScreenState = LOADING_PROMPT;
-            PlayScreenSound(SOUND_LOADED, 0);
+            PlayScreenSound(SOUND_COLLECTED, 0);
         }
         break;
     case LOADING_PROMPT:

@@ -110,8 +110,8 @@ void LoadGame()
         return;
     }
     memcpy(g_SaveData, read, static_cast<size_t>(got / 4) * 4);
-    // Message 66 may be shown again after every load.
-    g_SaveData[SAVE_MSG_FIRST + 16] = 0;
+    // The locked-modes message may be shown again after every load.
+    g_SaveData[MSG_MODES_LOCKED] = 0;
     ClampSaveData();
     RestoreProgress();
 }
@@ -142,7 +142,7 @@ void ShowMessage(int id, bool force, bool modal)
     if (g_SaveData[id] != 0 && !force)
         return;
     if (g_pSoundManager)
-        g_pSoundManager->Play(10, 0);
+        g_pSoundManager->Play(SOUND_MESSAGE, 0);
     g_SaveData[id] = 1;
     OpenMessageWindow(id, modal);
 }

@@ -131,7 +131,7 @@ void SetUpgrades()
     g_Back.SetState(ChapterBackground(g_SaveData[SAVE_LEVEL] - 1));
     OpenScreenWindow(g_UpgradeWindow, UPGRADE_WINDOW_WORDS, true, true, false, false);
     UpdateUpgradeButtons();
-    ShowMessage(64, false, true);
+    ShowMessage(MSG_UPGRADE_SCREEN, false, true);
 }
 
 void SetBonus()

@@ -6,17 +6,6 @@
 #include "interface/WindowDefinitions.h"
 #include "sound/SoundManager.h"
 
-// Sounds by number that the screens play.
-enum
-{
-    SOUND_FANFARE = 1,
-    SOUND_LOADED = 8,
-    SOUND_MESSAGE = 10,
-    SOUND_CLOCK_WARNING = 14,
-    SOUND_MISS = 17,
-    SOUND_MAP_AMBIENCE = 19,
-};
-
 inline void PlayScreenSound(int id, DWORD flags)
 {
     if (g_pSoundManager)

@@ -95,7 +95,7 @@ void OnItemFound(int left)
         g_ParticleSystem.Firework(500, 270);
         PlayScreenSound(SOUND_FANFARE, 0);
     }
-    PlayScreenSound(SOUND_LOADED, 0);
+    PlayScreenSound(SOUND_COLLECTED, 0);
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ void UpdateBonusScreen(float elapsed)
     case BONUS_OPENING: {
         int chapter = BonusChapter();
         if (chapter >= 0)
-            ShowMessage(50 + 2 * chapter, true, true);
+            ShowMessage(MSG_BONUS1_START + 2 * chapter, true, true);
         g_nScreenState = BONUS_SEARCH;
         return;
     }
@@ -132,7 +132,7 @@ void UpdateBonusScreen(float elapsed)
             SaveGame();
             int chapter = BonusChapter();
             if (chapter >= 0)
-                ShowMessage(51 + 2 * chapter, true, true);
+                ShowMessage(MSG_BONUS1_FOUND + 2 * chapter, true, true);
         }
         break;
     case BONUS_CLOSING:

@@ -4,6 +4,7 @@
 
 #include "board/Board.h"
 #include "graphics/BitmapFont.h"
+#include "graphics/Helpers.h"
 #include "graphics/ParticleSystem.h"
 #include "graphics/SpriteAnim.h"
 #include "graphics/StringTable.h"
@@ -97,14 +98,11 @@ void RenderUpgradeScreen(float time, IDirect3DDevice9* device)
         DrawIcon(slot, button && button->m_bDisabled);
     }
     if (g_pSprite && device) {
-        g_pSprite->Flush();
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        SetBlendAdditive(device, true);
         DrawGlow(2.5f, time / 6, kWhite);
         DrawGlow(2.1f, -0.125f * time, 0x99FFFFFF);
         g_pSprite->SetTransform(&g_matIdentity);
-        g_pSprite->Flush();
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        SetBlendAdditive(device, false);
     }
     CSpriteAnim box(IANIM_POINTS_BOX, static_cast<int>(kBoxX), static_cast<int>(kBoxY));
     box.Draw(&g_InterfaceManager.m_Sprites);

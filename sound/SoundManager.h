@@ -12,9 +12,36 @@
 #define SOUND_COUNT 25
 #define SOUND_VOICES 4
 
-// The sounds that take the music volume; every other id takes the effects volume.
-#define SOUND_MENU_MUSIC 5
-#define SOUND_LEVEL_MUSIC 9
+// The sounds by id, the entry number in "sounds.wdx". The two music ids take the music volume;
+// every other id takes the effects volume.
+enum
+{
+    SOUND_COMBO_CLEAR = 0,  // tiles removed during a combo, the catch bonus's intro texts
+    SOUND_FANFARE = 1,  // won, combo of 10, bonus pop-ups, next challenge level, all items found
+    SOUND_CLICK = 2,  // press, typed character, level menu, tally tick
+    SOUND_NEW_ROW = 3,  // new row, end of the row bonus's scan
+    SOUND_BOMB = 4,  // bomb and blast
+    SOUND_MENU_MUSIC = 5,  // loops
+    SOUND_LIGHTNING = 6,
+    SOUND_LOCK_BREAK = 7,
+    SOUND_COLLECTED = 8,  // collected tiles removed, loading bar full, hidden item found
+    SOUND_LEVEL_MUSIC = 9,  // loops
+    SOUND_MESSAGE = 10,  // message opens, collected tile or reward points arrive
+    SOUND_BIG_CLEAR = 11,  // ten tiles or more at once
+    SOUND_CLEAR = 12,  // tiles removed, catch target caught
+    SOUND_SETTLE = 13,  // fall, columns closing
+    SOUND_CLOCK_WARNING = 14,  // loops in the last 30 seconds; once by the time shot
+    SOUND_POWER_CHARGED = 15,
+    SOUND_HINT = 16,  // also the combo's start
+    SOUND_MISS = 17,  // missed item or catch target
+    SOUND_COMBO_END = 18,
+    SOUND_MAP_AMBIENCE = 19,  // loops on the map
+    SOUND_OWL = 20,  // the map's one-shot every few seconds
+    SOUND_ROW_BONUS_COUNT = 21,
+    SOUND_TIME_UP = 22,  // time up, level lost
+    SOUND_FIREWORK = 23,
+    SOUND_RECOLOUR = 24,  // the recolour power arrives
+};
 
 // One sound: its four voices and the volume they play at.
 class CSound

@@ -6,29 +6,18 @@
 #include <optional>
 #include <set>
 
+#include "content/Random.h"
 #include "content/puzzles/Solver.h"
 
 namespace content::puzzles {
 
 namespace {
 
-class Random
+// The puzzles' own stream of the builders' random numbers.
+class Random : public content::Random
 {
 public:
-    explicit Random(uint64_t seed) : m_state(seed * 0x9E3779B97F4A7C15ull + 0xD1B54A32D192ED03ull) {}
-    uint64_t Next()
-    {
-        uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
-    int Between(int lo, int hi) { return lo + Below(hi - lo + 1); }
-    bool Chance(double p) { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0) < p; }
-
-private:
-    uint64_t m_state;
+    explicit Random(uint64_t seed) : content::Random(seed, 0xD1B54A32D192ED03ull) {}
 };
 
 // Solver effort allowed per layout; the constructed layouts are solved far below it.
@@ -72,6 +61,8 @@ Board Foundation(const Recipe& recipe, Random& random)
         const int col = random.Between(3, 8);
         if (board.At(col, 0) == kEmpty)
             board.At(col, 0) = MakeCell(kStone);
+        if (recipe.mirrored && board.At(kCols - 1 - col, 0) == kEmpty)
+            board.At(kCols - 1 - col, 0) = MakeCell(kStone);
         Settle(board);
     }
     Settle(board);
@@ -246,6 +237,58 @@ bool Undoes(const Step& step, const Board& before)
     return Click(after, step.click) && after == before;
 }
 
+// ---- mirrored layouts ---------------------------------------------------------------------------
+
+// The partner colour of a mirrored layout: red with green, yellow with blue; pink (and the
+// stone) keep their own.
+int Partner(int kind)
+{
+    return kind < 4 ? (kind ^ 1) : kind;
+}
+
+Cell MirrorCell(Cell cell)
+{
+    if (!IsColour(cell))
+        return cell;
+    return static_cast<Cell>(MakeCell(Partner(KindOf(cell))) | (cell & (kLockedBit | kCollectibleBit)));
+}
+
+// The step with its mirror image: every column the step changed is copied, in partner colours,
+// to the column across the middle. Right when both clicks, group then mirror, bring back the
+// (symmetric) board before; the click is the first of the two.
+std::optional<Step> Mirrored(const Step& step, const Board& before)
+{
+    Board board = step.board;
+    for (int col = 0; col < kCols; ++col) {
+        bool changed = false;
+        for (int row = 0; row < kRows; ++row)
+            changed = changed || step.board.At(col, row) != before.At(col, row);
+        if (!changed)
+            continue;
+        const int other = kCols - 1 - col;
+        for (int row = 0; row < kRows; ++row) {
+            const Cell mirror = MirrorCell(step.board.At(col, row));
+            // A group across the middle must already be its own mirror.
+            bool otherChanged = false;
+            for (int r = 0; r < kRows; ++r)
+                otherChanged = otherChanged || step.board.At(other, r) != before.At(other, r);
+            if (otherChanged && step.board.At(other, row) != mirror)
+                return std::nullopt;
+            board.At(other, row) = mirror;
+        }
+    }
+    if (!IsAtRest(board))
+        return std::nullopt;
+    Board after = board;
+    if (!Click(after, step.click) || !IsAtRest(after))
+        return std::nullopt;
+    if (after != before && !Click(after, Move{kCols - 1 - step.click.col, step.click.row}))
+        return std::nullopt;
+    if (after != before)
+        return std::nullopt;
+    return Step{board, step.click};
+}
+
 int CountKind(const Board& board, int kind)
 {
     int n = 0;
@@ -266,8 +309,11 @@ int LeastUsedKind(const Board& board, int colours, Random& random)
 double Difficulty(const Puzzle& p)
 {
     const double luck = -std::log10(std::max(p.randomWinRate, 1.0 / (4.0 * kPlayouts)));
-    return p.tiles / 8.0 + 3.0 * (p.colours - 3) + 0.6 * p.locks + 0.3 * p.lockedStones + 0.3 * p.stones +
-           0.3 * static_cast<double>(p.solution.size()) + 6.0 * luck;
+    const double work = p.tiles / 8.0 + 3.0 * (p.colours - 3) + 0.6 * p.locks + 0.3 * p.lockedStones + 0.3 * p.stones +
+                        0.3 * static_cast<double>(p.solution.size()) + 6.0 * luck;
+    // A layout that any order of clicks wins asks for no thought however large it is: it counts
+    // for less, and only layouts nearly that forgiving are touched.
+    return work * (1.0 - 0.3 * std::pow(p.randomWinRate, 4));
 }
 
 }  // namespace
@@ -283,6 +329,8 @@ Recipe RecipeFor(int index)
     // Locked-stone designs come in after the first fifteen, every design in turn.
     const int designs = static_cast<int>(Designs().size()) - 1;
     r.design = index < 15 ? 0 : 1 + (index % designs);
+    // Every fifth layout from the third on is mirrored about the middle.
+    r.mirrored = index % 5 == 2;
     return r;
 }
 
@@ -291,15 +339,22 @@ bool BuildPuzzle(const Recipe& recipe, uint64_t seed, Puzzle& out)
     Random random(seed);
     Board board = Foundation(recipe, random);
     int built = 0;
-    for (int g = 0; g < recipe.groups; ++g) {
+    // A mirrored step puts in two groups.
+    const int steps = recipe.mirrored ? (recipe.groups + 1) / 2 : recipe.groups;
+    for (int g = 0; g < steps; ++g) {
         const bool lock = random.Chance(recipe.lockChance);
         const bool wholeGroup = lock && random.Chance(0.35);
         std::optional<Step> step;
         for (int attempt = 0; attempt < 400 && !step; ++attempt) {
-            const int kind = random.Chance(0.6) ? LeastUsedKind(board, recipe.colours, random) : random.Below(recipe.colours);
-            std::optional<Step> tried =
-                wholeGroup ? TryLockGroup(board, random) : TryInsert(board, kind, lock && !wholeGroup, random);
-            if (tried && Undoes(*tried, board))
+            const int kind = random.Chance(0.6) ? LeastUsedKind(board, recipe.colours, random)
+                                                : random.Below(recipe.colours);
+            std::optional<Step> tried = wholeGroup ? TryLockGroup(board, random)
+                                                   : TryInsert(board, kind, lock && !wholeGroup, random);
+            if (tried && recipe.mirrored)
+                tried = Mirrored(*tried, board);
+            else if (tried && !Undoes(*tried, board))
+                tried.reset();
+            if (tried)
                 step = tried;
         }
         if (!step)
@@ -307,7 +362,7 @@ bool BuildPuzzle(const Recipe& recipe, uint64_t seed, Puzzle& out)
         board = step->board;
         ++built;
     }
-    if (built < recipe.groups * 3 / 4 || !HasGroup(board))
+    if (built < steps * 3 / 4 || !HasGroup(board))
         return false;
 
     // A few goal tiles to sparkle on the colour tiles (they count, and they go as the board
@@ -317,8 +372,12 @@ bool BuildPuzzle(const Recipe& recipe, uint64_t seed, Puzzle& out)
         if (IsColour(board.cells[i]))
             colourCells.push_back(i);
     const int goals = std::min<int>(static_cast<int>(colourCells.size()) / 12, 5);
-    for (int g = 0; g < goals; ++g)
-        board.cells[colourCells[random.Below(static_cast<int>(colourCells.size()))]] |= kCollectibleBit;
+    for (int g = 0; g < goals; ++g) {
+        const int cell = colourCells[random.Below(static_cast<int>(colourCells.size()))];
+        board.cells[cell] |= kCollectibleBit;
+        if (recipe.mirrored)
+            board.At(kCols - 1 - cell % kCols, cell / kCols) |= kCollectibleBit;
+    }
 
     const Solution solution = Solve(board, kSolverLimit);
     if (solution.result != Solution::Result::Solved || Replay(board, solution.moves) != Outcome::Won)
@@ -356,7 +415,8 @@ std::vector<Puzzle> MakePuzzles()
         jobs.push_back(std::async(std::launch::async, [index] {
             std::vector<Puzzle> found;
             const Recipe recipe = RecipeFor(index);
-            for (uint64_t attempt = 0; found.size() < kCandidates && attempt < 40; ++attempt) {
+            const size_t candidates = recipe.mirrored ? 2 * kCandidates : kCandidates;
+            for (uint64_t attempt = 0; found.size() < candidates && attempt < 40; ++attempt) {
                 Puzzle p;
                 if (BuildPuzzle(recipe, 1000ull * (index + 1) + attempt, p))
                     found.push_back(p);
@@ -369,9 +429,17 @@ std::vector<Puzzle> MakePuzzles()
         std::vector<Puzzle> found = jobs[index].get();
         if (found.empty())
             continue;
-        // The middle one by difficulty: neither the luckiest nor the meanest of its recipe.
-        std::sort(found.begin(), found.end(), [](const Puzzle& a, const Puzzle& b) { return a.difficulty < b.difficulty; });
-        puzzles.push_back(found[found.size() / 2]);
+        // The middle one by difficulty: neither the luckiest nor the meanest of its recipe. A
+        // mirrored layout forgives random clicks more than a scattered one: of twice as many,
+        // the one that forgives them least.
+        std::sort(found.begin(), found.end(),
+                  [](const Puzzle& a, const Puzzle& b) { return a.difficulty < b.difficulty; });
+        if (RecipeFor(index).mirrored)
+            puzzles.push_back(*std::min_element(found.begin(), found.end(), [](const Puzzle& a, const Puzzle& b) {
+                return a.randomWinRate < b.randomWinRate;
+            }));
+        else
+            puzzles.push_back(found[found.size() / 2]);
     }
     std::stable_sort(puzzles.begin(), puzzles.end(),
                      [](const Puzzle& a, const Puzzle& b) { return a.difficulty < b.difficulty; });

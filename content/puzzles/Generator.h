@@ -21,12 +21,12 @@ struct Puzzle
     Board layout;
     std::vector<Move> solution;  // the solver's clicks, replayed and won
     int colours = 0;
-    int tiles = 0;               // colour tiles
-    int locks = 0;               // locked colour tiles
+    int tiles = 0;  // colour tiles
+    int locks = 0;  // locked colour tiles
     int stones = 0;
     int lockedStones = 0;
-    double randomWinRate = 0;    // share of random players that win
-    double difficulty = 0;       // the ordering score: larger is harder
+    double randomWinRate = 0;  // share of random players that win
+    double difficulty = 0;     // the ordering score: larger is harder
     uint64_t seed = 0;
 };
 
@@ -34,10 +34,12 @@ struct Puzzle
 struct Recipe
 {
     int colours = 3;
-    int groups = 4;              // groups to put in
-    double lockChance = 0;       // per group: lock a tile beside it or the group itself
-    int stones = 0;              // loose stones
-    int design = 0;              // which locked-stone design (0: none)
+    int groups = 4;         // groups to put in
+    double lockChance = 0;  // per group: lock a tile beside it or the group itself
+    int stones = 0;         // loose stones
+    int design = 0;         // which locked-stone design (0: none)
+    bool mirrored = false;  // each group comes with its mirror image across the middle,
+                            // in a partner colour: a layout with the board's symmetry
 };
 Recipe RecipeFor(int index);
 

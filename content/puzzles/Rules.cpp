@@ -75,8 +75,8 @@ Board Board::FromPicture(const std::vector<std::string>& rows)
             const char* locked = std::strchr(kLockedLetters, letter);
             if (!plain && !locked)
                 throw std::invalid_argument(std::string("unknown letter in a picture: ") + letter);
-            board.At(c, top + static_cast<int>(r)) =
-                plain ? MakeCell(static_cast<int>(plain - kLetters)) : MakeCell(static_cast<int>(locked - kLockedLetters), true);
+            board.At(c, top + static_cast<int>(r)) = plain ? MakeCell(static_cast<int>(plain - kLetters))
+                                                           : MakeCell(static_cast<int>(locked - kLockedLetters), true);
         }
     }
     return board;
@@ -222,8 +222,7 @@ void Settle(Board& board)
 {
     // The board gives the fall and the close to separate calls; each call does one or the
     // other, and they follow one another until neither changes anything.
-    while (FallPass(board) || ClosePass(board)) {
-    }
+    while (FallPass(board) || ClosePass(board)) {}
 }
 
 bool IsAtRest(const Board& board)

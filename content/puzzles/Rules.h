@@ -94,7 +94,12 @@ bool IsAtRest(const Board& board);
 // leave) and settles. False, and the board unchanged, when no group of three or more is there.
 bool Click(Board& board, Move move);
 
-enum class Outcome { Playing, Won, Lost };
+enum class Outcome
+{
+    Playing,
+    Won,
+    Lost
+};
 // On a board at rest.
 Outcome Judge(const Board& board);
 

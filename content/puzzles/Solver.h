@@ -11,7 +11,12 @@ namespace content::puzzles {
 
 struct Solution
 {
-    enum class Result { Solved, Unsolvable, GaveUp };
+    enum class Result
+    {
+        Solved,
+        Unsolvable,
+        GaveUp
+    };
     Result result = Result::GaveUp;
     std::vector<Move> moves;  // when solved: the clicks, each on the board at rest before it
     uint64_t positions = 0;   // boards examined

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "content/puzzles/Generator.h"
-#include "content/sounds/WdxWriter.h"
+#include "content/Writers.h"
 
 using namespace content;
 using namespace content::puzzles;
@@ -30,7 +30,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "puzzle builder: only %zu layouts could be made\n", puzzles.size());
             return 1;
         }
-        std::vector<wdx::Entry> entries;
+        std::vector<PackEntry> entries;
         std::string solutions;
         for (size_t n = 0; n < puzzles.size(); ++n) {
             const Puzzle& p = puzzles[n];
@@ -48,8 +48,8 @@ int main(int argc, char** argv)
                         n, p.colours, p.tiles, p.locks, p.stones + p.lockedStones, p.lockedStones, p.solution.size(),
                         100.0 * p.randomWinRate, p.difficulty);
         }
-        wdx::WriteFile(argv[1], wdx::WritePack(entries));
-        wdx::WriteFile(argv[2], wdx::Bytes(solutions.begin(), solutions.end()));
+        WriteFile(argv[1], WritePack(entries));
+        WriteFile(argv[2], solutions);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "puzzle builder: %s\n", e.what());
         return 1;

@@ -4,7 +4,10 @@
 // and fuller as the clearings grow), iron and chain for the locks, wood for the board's
 // movements, and the moor's night for the map (wind, crickets, a distant owl).
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "content/sounds/Instruments.h"
 #include "content/sounds/Sounds.h"
@@ -44,7 +47,9 @@ Track ComboClear()
         Put(out, PluckString(Hz(notes[i]), 0.25, 0.8, 100 + i), 0.045 * i, 0.5);
         Put(out, Ping(Hz(notes[i] + 12), 0.09), 0.045 * i, 0.18);
     }
-    Put(out, NoiseBurst(0.12, [](double t) { return Pluck(t, 0.12, 0.001, 0.03); }, [](double) { return 6000.0; }, 0.8, 7),
+    Put(out,
+        NoiseBurst(
+            0.12, [](double t) { return Pluck(t, 0.12, 0.001, 0.03); }, [](double) { return 6000.0; }, 0.8, 7),
         0.0, 0.25);
     return out;
 }
@@ -108,7 +113,9 @@ Track Bomb()
             1.8, [](double t) { return Pluck(t, 1.8, 0.002, 0.3); },
             [](double t) { return 180.0 + 2500.0 * std::exp(-t / 0.12); }, 0.6, 41),
         0.0, 1.3);
-    Put(out, NoiseBurst(0.05, [](double t) { return Pluck(t, 0.05, 0.0005, 0.012); }, [](double) { return 3000.0; }, 0.7, 42),
+    Put(out,
+        NoiseBurst(
+            0.05, [](double t) { return Pluck(t, 0.05, 0.0005, 0.012); }, [](double) { return 3000.0; }, 0.7, 42),
         0.0, 0.8);
     Saturate(out, 2.0);
     AddRoom(out, {0.8, 0.6, 0.25, 1.0});
@@ -125,13 +132,17 @@ Track Lightning()
         const double ring = 0.002 + 0.004 * random.Uniform();
         Put(out,
             NoiseBurst(
-                ring * 5, [ring](double t) { return Pluck(t, ring * 5, 0.0002, ring); },
-                [](double) { return 5000.0; }, 0.7, 600 + i),
+                ring * 5, [ring](double t) { return Pluck(t, ring * 5, 0.0002, ring); }, [](double) { return 5000.0; },
+                0.7, 600 + i),
             at, 0.5 + 0.5 * random.Uniform());
     }
     Put(out,
         NoiseBurst(
-            2.2, [](double t) { return Fade(t - 0.08, 0.15) * std::exp(-(t - 0.08) / 0.6) * (0.8 + 0.2 * std::sin(kTwoPi * 3.1 * t)) * Fade(2.2 - t, 0.05); },
+            2.2,
+            [](double t) {
+                return Fade(t - 0.08, 0.15) * std::exp(-(t - 0.08) / 0.6) * (0.8 + 0.2 * std::sin(kTwoPi * 3.1 * t)) *
+                       Fade(2.2 - t, 0.05);
+            },
             [](double t) { return 90.0 + 250.0 * std::exp(-t / 0.4); }, 0.7, 62),
         0.0, 2.2);
     return out;
@@ -143,10 +154,14 @@ Track LockBreak()
     Track out = Silence(0.8);
     static constexpr double kPartials[4] = {1.0, 2.76, 5.40, 8.93};
     for (int i = 0; i < 4; ++i)
-        Put(out, Tone(0.6, [i](double) { return 520.0 * kPartials[i]; },
-                      [i](double t) { return Pluck(t, 0.6, 0.0005, 0.12 / (1 + i)); }),
+        Put(out,
+            Tone(
+                0.6, [i](double) { return 520.0 * kPartials[i]; },
+                [i](double t) { return Pluck(t, 0.6, 0.0005, 0.12 / (1 + i)); }),
             0.0, 0.35 / (1 + 0.5 * i));
-    Put(out, NoiseBurst(0.03, [](double t) { return Pluck(t, 0.03, 0.0003, 0.006); }, [](double) { return 4000.0; }, 0.8, 71),
+    Put(out,
+        NoiseBurst(
+            0.03, [](double t) { return Pluck(t, 0.03, 0.0003, 0.006); }, [](double) { return 4000.0; }, 0.8, 71),
         0.0, 0.7);
     Random random(72);
     for (int i = 0; i < 5; ++i)
@@ -204,7 +219,9 @@ Track BigClear()
 Track Clear()
 {
     Track out = Silence(0.5);
-    Put(out, NoiseBurst(0.1, [](double t) { return Pluck(t, 0.1, 0.0008, 0.025); }, [](double) { return 3500.0; }, 0.9, 121),
+    Put(out,
+        NoiseBurst(
+            0.1, [](double t) { return Pluck(t, 0.1, 0.0008, 0.025); }, [](double) { return 3500.0; }, 0.9, 121),
         0.0, 0.55);
     Random random(122);
     for (int i = 0; i < 4; ++i)
@@ -219,7 +236,9 @@ Track Settle()
     Track out = Silence(0.35);
     Put(out, Knock(300.0, 0.03, 131), 0.0, 0.6);
     Put(out, Knock(240.0, 0.03, 132), 0.07, 0.45);
-    Put(out, NoiseBurst(0.15, [](double t) { return Pluck(t, 0.15, 0.01, 0.04); }, [](double) { return 900.0; }, 0.8, 133),
+    Put(out,
+        NoiseBurst(
+            0.15, [](double t) { return Pluck(t, 0.15, 0.01, 0.04); }, [](double) { return 900.0; }, 0.8, 133),
         0.0, 0.25);
     return out;
 }
@@ -257,8 +276,8 @@ Track Miss()
     Track out = Silence(0.4);
     Put(out,
         Tone(
-            0.3, [](double t) { return 260.0 - 120.0 * t / 0.3; },
-            [](double t) { return Pluck(t, 0.3, 0.003, 0.07); }, Wave::Triangle),
+            0.3, [](double t) { return 260.0 - 120.0 * t / 0.3; }, [](double t) { return Pluck(t, 0.3, 0.003, 0.07); },
+            Wave::Triangle),
         0.0, 0.8);
     LowPass(out, 1200.0);
     return out;
@@ -280,7 +299,10 @@ Track Owl()
     Track out = Silence(1.8);
     auto hoot = [](double seconds, double hz, uint64_t seed) {
         Track voice = Tone(
-            seconds, [hz, seconds](double t) { return hz * (1.0 + 0.04 * std::sin(std::numbers::pi * t / seconds)) * (1.0 - 0.06 * t / seconds); },
+            seconds,
+            [hz, seconds](double t) {
+                return hz * (1.0 + 0.04 * std::sin(std::numbers::pi * t / seconds)) * (1.0 - 0.06 * t / seconds);
+            },
             [seconds](double t) { return Adsr(t, seconds, 0.06, 0.1, 0.8, 0.12); });
         Track breath = NoiseBurst(
             seconds, [seconds](double t) { return Adsr(t, seconds, 0.05, 0.1, 0.6, 0.1); },
@@ -336,7 +358,10 @@ Track Firework()
     for (int i = 0; i < 40; ++i) {
         const double at = 0.55 + 1.3 * random.Uniform();
         const double gain = 0.35 * std::exp(-(at - 0.55) / 0.6);
-        Put(out, NoiseBurst(0.02, [](double t) { return Pluck(t, 0.02, 0.0002, 0.003); }, [](double) { return 6000.0; }, 1.0, 700 + i),
+        Put(out,
+            NoiseBurst(
+                0.02, [](double t) { return Pluck(t, 0.02, 0.0002, 0.003); }, [](double) { return 6000.0; }, 1.0,
+                700 + i),
             at, gain);
     }
     AddRoom(out, {0.84, 0.4, 0.3, 1.0});
@@ -363,28 +388,50 @@ Track Recolour()
 Track Effect(int id)
 {
     switch (id) {
-    case 0: return ComboClear();
-    case 1: return Fanfare();
-    case 2: return Click();
-    case 3: return NewRow();
-    case 4: return Bomb();
-    case 6: return Lightning();
-    case 7: return LockBreak();
-    case 8: return Collected();
-    case 10: return Pop();
-    case 11: return BigClear();
-    case 12: return Clear();
-    case 13: return Settle();
-    case 15: return PowerCharged();
-    case 16: return Hint();
-    case 17: return Miss();
-    case 18: return ComboEnd();
-    case 20: return Owl();
-    case 21: return CountBlip();
-    case 22: return TimeUp();
-    case 23: return Firework();
-    case 24: return Recolour();
-    default: throw std::invalid_argument("sound " + std::to_string(id) + " is not a short effect");
+    case 0:
+        return ComboClear();
+    case 1:
+        return Fanfare();
+    case 2:
+        return Click();
+    case 3:
+        return NewRow();
+    case 4:
+        return Bomb();
+    case 6:
+        return Lightning();
+    case 7:
+        return LockBreak();
+    case 8:
+        return Collected();
+    case 10:
+        return Pop();
+    case 11:
+        return BigClear();
+    case 12:
+        return Clear();
+    case 13:
+        return Settle();
+    case 15:
+        return PowerCharged();
+    case 16:
+        return Hint();
+    case 17:
+        return Miss();
+    case 18:
+        return ComboEnd();
+    case 20:
+        return Owl();
+    case 21:
+        return CountBlip();
+    case 22:
+        return TimeUp();
+    case 23:
+        return Firework();
+    case 24:
+        return Recolour();
+    default:
+        throw std::invalid_argument("sound " + std::to_string(id) + " is not a short effect");
     }
 }
 
@@ -395,14 +442,59 @@ Track ClockWarning()
     Track out = Silence(1.0);
     Put(out, Knock(2300.0, 0.01, 141), 0.02, 0.7);
     Put(out, Knock(1600.0, 0.012, 142), 0.52, 0.45);
-    Put(out, NoiseBurst(0.015, [](double t) { return Pluck(t, 0.015, 0.0002, 0.003); }, [](double) { return 5000.0; }, 1.0, 143),
+    Put(out,
+        NoiseBurst(
+            0.015, [](double t) { return Pluck(t, 0.015, 0.0002, 0.003); }, [](double) { return 5000.0; }, 1.0, 143),
         0.02, 0.3);
     return out;
 }
 
-// 19: the map's ambience, looped: wind over the moor in slow gusts, a low drone and crickets.
-// Every slow movement repeats a whole number of times in the 24 s, and the filters run
-// around the loop, so it has no seam.
+namespace {
+
+// A slow swell around a loop: levels at knots placed unevenly around it, eased from one to
+// the next, the last easing back into the first. Gusts come at uneven times and strengths,
+// yet the loop meets itself.
+class Swell
+{
+public:
+    Swell(double seconds, int knots, uint64_t seed) : m_seconds(seconds)
+    {
+        Random random(seed);
+        double at = 0;
+        for (int i = 0; i < knots; ++i) {
+            m_times.push_back(at);
+            m_levels.push_back(random.Uniform());
+            at += (0.4 + 1.2 * random.Uniform());
+        }
+        for (double& t : m_times)
+            t *= seconds / at;  // the knots fill the loop exactly
+    }
+    // 0 .. 1 at time t (any t; it wraps).
+    double operator()(double t) const
+    {
+        t = std::fmod(t, m_seconds);
+        if (t < 0)
+            t += m_seconds;
+        size_t i = 0;
+        while (i + 1 < m_times.size() && m_times[i + 1] <= t)
+            ++i;
+        const size_t j = (i + 1) % m_times.size();
+        const double end = j == 0 ? m_seconds : m_times[j];
+        const double u = (t - m_times[i]) / (end - m_times[i]);
+        const double e = u * u * (3 - 2 * u);
+        return m_levels[i] + (m_levels[j] - m_levels[i]) * e;
+    }
+
+private:
+    double m_seconds;
+    std::vector<double> m_times, m_levels;
+};
+
+}  // namespace
+
+// 19: the map's ambience, looped: wind over the moor in gusts that come unevenly, a low drone
+// and crickets. The gusts ease around the loop and the filters run around it, so it has no
+// seam.
 Stereo MapAmbience()
 {
     constexpr double kSeconds = 24.0;
@@ -413,11 +505,12 @@ Stereo MapAmbience()
         Track wind = WhiteNoise(n, 191 + side);
         Biquad band;
         double phase = 0.0;
+        // The same gusts on both sides, the far one a little later, with a flutter of its own.
+        const Swell gusts(kSeconds, 9, 190), flutter(kSeconds, 23, 196 + side);
         std::function<float(float)> gust = [&](float x) {
             const double t = phase / kRate;
             phase = std::fmod(phase + 1.0, static_cast<double>(n));
-            const double sweep = 0.5 + 0.3 * std::sin(kTwoPi * 2.0 * t / kSeconds + side) +
-                                 0.2 * std::sin(kTwoPi * 5.0 * t / kSeconds + 2.0 * side);
+            const double sweep = std::clamp(0.8 * gusts(t - 0.35 * side) + 0.3 * flutter(t) - 0.05, 0.0, 1.0);
             if (static_cast<size_t>(phase) % 32 == 0)
                 band.SetBandPass(250.0 + 500.0 * sweep, 0.9);
             const double level = 0.35 + 0.65 * sweep * sweep;
@@ -437,9 +530,10 @@ Stereo MapAmbience()
         const double hz = (k == 0 ? 73.42 : (k == 1 ? 110.0 : 146.83));
         // Tuned to a whole number of cycles in the loop so the drone meets itself at the seam.
         const double cycles = std::round(hz * length);
+        const Swell breath(length, 5 + 2 * k, 197 + k);
         Track drone = Tone(
             length, [cycles, length](double) { return cycles / length; },
-            [k, length](double t) { return 0.5 + 0.5 * std::sin(kTwoPi * (k + 1) * t / length); });
+            [breath](double t) { return 0.25 + 0.75 * breath(t); });
         out.AddMono(drone, 0, 0.035, k == 1 ? -0.3 : 0.3, true);
     }
 

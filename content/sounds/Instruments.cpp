@@ -115,6 +115,12 @@ Track Pad(const std::vector<double>& hz, double seconds, double cutoff, uint64_t
     for (size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
         const double env = Adsr(t, length, 1.2, 0.8, 0.8, release);
+        if (i % 32 == 0) {
+            // The filter follows the swell: darker at the edges of the chord, open at its height.
+            const double open = 0.65 + 0.45 * env;
+            lp1.SetLowPass(cutoff * open, 0.6);
+            lp2.SetLowPass(cutoff * 1.5 * open, 0.6);
+        }
         out[i] = static_cast<float>(lp2.Process(lp1.Process(out[i])) * env);
     }
     Scale(out, 1.0 / (3.0 * static_cast<double>(std::max<size_t>(hz.size(), 1))));
@@ -125,8 +131,8 @@ Track Bass(double hz, double seconds)
 {
     const double length = seconds + 0.3;
     return Tone(
-        length, [hz](double) { return hz; },
-        [length](double t) { return Adsr(t, length, 0.02, 0.3, 0.65, 0.3); }, Wave::Sine);
+        length, [hz](double) { return hz; }, [length](double t) { return Adsr(t, length, 0.02, 0.3, 0.65, 0.3); },
+        Wave::Sine);
 }
 
 Track Bell(double hz, double ring, double brightness, double ratio)
@@ -144,6 +150,15 @@ Track Bell(double hz, double ring, double brightness, double ratio)
         modulator += hz * ratio / kRate;
         modulator -= std::floor(modulator);
     }
+    return out;
+}
+
+Track ChimeBell(double hz, double ring, double brightness)
+{
+    Track out = Bell(hz, ring, brightness);
+    AddAt(out, Bell(hz * 1.0028, ring * 0.9, brightness * 0.8), 0, 0.45);
+    AddAt(out, Bell(hz * 2.756, ring * 0.35, brightness * 0.6, 1.41), 0, 0.22);
+    Scale(out, 1.0 / 1.67);
     return out;
 }
 
@@ -182,7 +197,8 @@ Track Drum(double hz, double ring, uint64_t seed)
 Track Shaker(double seconds, uint64_t seed)
 {
     Track out = NoiseBurst(
-        seconds, [seconds](double t) { return Fade(t, 0.012) * std::exp(-t / (0.3 * seconds)) * Fade(seconds - t, 0.005); },
+        seconds,
+        [seconds](double t) { return Fade(t, 0.012) * std::exp(-t / (0.3 * seconds)) * Fade(seconds - t, 0.005); },
         [](double) { return 7000.0; }, 1.2, seed);
     return out;
 }

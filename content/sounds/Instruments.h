@@ -10,7 +10,12 @@
 
 namespace content::sounds {
 
-enum class Wave { Sine, Triangle, Saw };
+enum class Wave
+{
+    Sine,
+    Triangle,
+    Saw
+};
 
 // A tone whose pitch and level follow functions of time (seconds from the onset).
 Track Tone(double seconds, const std::function<double(double)>& hz, const std::function<double(double)>& level,
@@ -22,7 +27,8 @@ Track PluckString(double hz, double seconds, double brightness, uint64_t seed);
 // Soft wooden flute: the melody voice. Held for `seconds`, then a short release.
 Track Flute(double hz, double seconds, uint64_t seed);
 
-// Warm pad of detuned saws through a low pass; every frequency of the chord at once.
+// Warm pad of detuned saws through a low pass that opens as the chord swells and closes as it
+// fades; every frequency of the chord at once.
 Track Pad(const std::vector<double>& hz, double seconds, double cutoff, uint64_t seed);
 
 // Round bass: sine with a little second harmonic.
@@ -30,6 +36,10 @@ Track Bass(double hz, double seconds);
 
 // Two-operator FM bell; ring is its decay time constant in seconds.
 Track Bell(double hz, double ring, double brightness, double ratio = 3.5);
+
+// The music's bell: the FM bell with an inharmonic shimmer partial that dies first and a
+// slightly detuned twin beating slowly against it.
+Track ChimeBell(double hz, double ring, double brightness);
 
 // Soft brass: saw through a low pass that opens with the note.
 Track Brass(double hz, double seconds);

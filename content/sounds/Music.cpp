@@ -85,7 +85,10 @@ public:
     static constexpr size_t kLead = 2048;
     size_t At(double beat) const { return static_cast<size_t>(std::llround(beat * m_spb)) + kLead; }
     double Seconds(double beats) const { return beats * m_spb / kRate; }
-    void Add(const Track& track, double beat, double gain, double pan) { m_mix.AddMono(track, At(beat), gain, pan, true); }
+    void Add(const Track& track, double beat, double gain, double pan)
+    {
+        m_mix.AddMono(track, At(beat), gain, pan, true);
+    }
     Stereo& Mix() { return m_mix; }
 
 private:
@@ -122,7 +125,7 @@ void AddHarmony(Piece& piece, const std::vector<Chord>& chords, double padGain, 
         piece.Add(Pad(hz, seconds, cutoff * 0.9, Seed(2, beat)), beat, padGain, 0.45);
         for (double b = 0.0; b < chord.beats; b += bassEvery) {
             const int pitch = (bassEvery < chord.beats && static_cast<int>(b / bassEvery) % 2 == 1) ? tones[2] - 12
-                                                                                                   : tones[0] - 12;
+                                                                                                    : tones[0] - 12;
             piece.Add(Bass(NoteHz(pitch), piece.Seconds(bassEvery * 0.9)), beat + b, bassGain, 0.0);
         }
         beat += chord.beats;
@@ -146,14 +149,20 @@ void AddArpeggio(Piece& piece, const std::vector<Chord>& chords, const std::vect
             const int pitch = tones[index % 3] + 12 * (index / 3) + 12;
             // Accents on the beat, a little softer between.
             const double accent = std::fmod(b, 1.0) < 1e-9 ? 1.0 : 0.75;
-            piece.Add(PluckString(NoteHz(pitch), piece.Seconds(step * 1.8), brightness, Seed(3, at)), at,
-                      gain * accent, pan);
+            piece.Add(PluckString(NoteHz(pitch), piece.Seconds(step * 1.8), brightness, Seed(3, at)), at, gain * accent,
+                      pan);
         }
         beat += chord.beats;
     }
 }
 
-enum class Voice { Flute, Lute, Harp, Bell };
+enum class Voice
+{
+    Flute,
+    Lute,
+    Harp,
+    Bell
+};
 
 void AddMelody(Piece& piece, const std::vector<Note>& notes, Voice voice, double gain, double pan, int transpose = 0)
 {
@@ -172,7 +181,7 @@ void AddMelody(Piece& piece, const std::vector<Note>& notes, Voice voice, double
             track = PluckString(hz, seconds * 1.5, 0.45, Seed(6, note.beat));
             break;
         case Voice::Bell:
-            track = Bell(hz, 0.5, 0.5, 3.5);
+            track = ChimeBell(hz, 0.5, 0.5);
             break;
         }
         piece.Add(track, note.beat, gain, pan);
@@ -189,9 +198,9 @@ Stereo MenuMusic()
     Piece piece(kSpb, kBeats);
 
     const std::vector<Chord> chords = {
-        {"D3", true, 8}, {"Bb2", false, 8}, {"F3", false, 8}, {"C3", false, 8},   // A
+        {"D3", true, 8}, {"Bb2", false, 8}, {"F3", false, 8},  {"C3", false, 8},  // A
         {"G2", true, 8}, {"D3", true, 8},   {"Bb2", false, 8}, {"C3", false, 8},  // B
-        {"D3", true, 8}, {"Bb2", false, 8}, {"F3", false, 8}, {"C3", false, 8},   // C
+        {"D3", true, 8}, {"Bb2", false, 8}, {"F3", false, 8},  {"C3", false, 8},  // C
     };
     AddHarmony(piece, chords, 0.55, 1000.0, 0.32, 4.0);
 
@@ -199,15 +208,12 @@ Stereo MenuMusic()
     AddArpeggio(piece, chords, {0, 2, 3, 4}, 1.0, 0.0, 32.0, 0.16, 0.35, 0.35);
     AddArpeggio(piece, chords, {0, 2, 3, 4, 5, 4, 3, 2}, 0.5, 32.0, 96.0, 0.13, 0.35, 0.4);
 
-    const char* sectionA =
-        "r:2 A4:1 D5:1 | E5:1.5 F5:0.5 E5:1 D5:1 | F5:2 D5:1 Bb4:1 | C5:3 r:1 | "
-        "A4:1 C5:1 F5:1.5 G5:0.5 | A5:2 G5:1 F5:1 | E5:1.5 D5:0.5 C5:1 E5:1 | D5:4";
-    const char* sectionB =
-        "r:1 D5:1 G5:1.5 A5:0.5 | Bb5:2 A5:1 G5:1 | F5:1.5 E5:0.5 D5:1 F5:1 | A5:3 r:1 | "
-        "Bb5:1 A5:1 G5:1 F5:1 | G5:1.5 F5:0.5 D5:2 | E5:1 F5:1 G5:1 E5:1 | C5:4";
-    const char* sectionC =
-        "D5:3 A4:1 | F5:2 E5:2 | D5:2 C5:1 Bb4:1 | D5:4 | "
-        "C5:1 F5:1 A5:2 | G5:1.5 F5:0.5 E5:2 | D5:1 E5:1 C5:2 | D5:4";
+    const char* sectionA = "r:2 A4:1 D5:1 | E5:1.5 F5:0.5 E5:1 D5:1 | F5:2 D5:1 Bb4:1 | C5:3 r:1 | "
+                           "A4:1 C5:1 F5:1.5 G5:0.5 | A5:2 G5:1 F5:1 | E5:1.5 D5:0.5 C5:1 E5:1 | D5:4";
+    const char* sectionB = "r:1 D5:1 G5:1.5 A5:0.5 | Bb5:2 A5:1 G5:1 | F5:1.5 E5:0.5 D5:1 F5:1 | A5:3 r:1 | "
+                           "Bb5:1 A5:1 G5:1 F5:1 | G5:1.5 F5:0.5 D5:2 | E5:1 F5:1 G5:1 E5:1 | C5:4";
+    const char* sectionC = "D5:3 A4:1 | F5:2 E5:2 | D5:2 C5:1 Bb4:1 | D5:4 | "
+                           "C5:1 F5:1 A5:2 | G5:1.5 F5:0.5 E5:2 | D5:1 E5:1 C5:2 | D5:4";
     AddMelody(piece, ParseLine(sectionA, 0.0), Voice::Flute, 0.30, -0.15);
     AddMelody(piece, ParseLine(sectionB, 32.0), Voice::Flute, 0.30, -0.15);
     AddMelody(piece, ParseLine(sectionC, 64.0), Voice::Harp, 0.34, -0.1);
@@ -230,23 +236,21 @@ Stereo LevelMusic()
     Piece piece(kSpb, kBeats);
 
     const std::vector<Chord> chords = {
-        {"A2", true, 8}, {"F2", false, 8}, {"C3", false, 8}, {"G2", false, 8},  // A
-        {"A2", true, 8}, {"F2", false, 8}, {"G2", false, 8}, {"E2", true, 8},   // B
-        {"F2", false, 8}, {"G2", false, 8}, {"A2", true, 8}, {"A2", true, 8},   // C
+        {"A2", true, 8},  {"F2", false, 8}, {"C3", false, 8}, {"G2", false, 8},  // A
+        {"A2", true, 8},  {"F2", false, 8}, {"G2", false, 8}, {"E2", true, 8},   // B
+        {"F2", false, 8}, {"G2", false, 8}, {"A2", true, 8},  {"A2", true, 8},   // C
     };
     AddHarmony(piece, chords, 0.42, 850.0, 0.36, 2.0);
     AddArpeggio(piece, chords, {0, 2, 3, 2, 4, 2, 3, 2}, 0.5, 0.0, 96.0, 0.12, 0.4, 0.45);
 
-    const char* sectionA =
-        "E5:1 A5:1 G5:0.5 E5:0.5 D5:1 | E5:2 C5:1 D5:1 | C5:1 A4:1 C5:1 F5:1 | E5:1.5 D5:0.5 C5:2 | "
-        "E5:1 G5:1 C6:1.5 B5:0.5 | G5:2 E5:1 G5:1 | D5:1 B4:1 D5:1 G5:1 | F5:1 E5:1 D5:2";
-    const char* sectionB =
-        "A5:2 C6:1 B5:1 | A5:1.5 G5:0.5 E5:2 | F5:1 A5:1 G5:1 F5:1 | E5:3 r:1 | "
-        "D5:1 G5:1 B5:1.5 A5:0.5 | G5:1 F5:1 D5:2 | E5:1.5 G5:0.5 B4:2 | E5:4";
-    const char* sectionC =
-        "r:1 C5:1 F5:1 A5:1 | G5:1 F5:1 E5:1 D5:1 | B4:1 D5:1 G5:2 | F5:1 E5:1 D5:2 | "
-        "C5:1 E5:1 A5:2 | G5:1 E5:1 D5:1 C5:1 | B4:2 C5:1 B4:1 | A4:4";
+    const char* sectionA = "E5:1 A5:1 G5:0.5 E5:0.5 D5:1 | E5:2 C5:1 D5:1 | C5:1 A4:1 C5:1 F5:1 | E5:1.5 D5:0.5 C5:2 | "
+                           "E5:1 G5:1 C6:1.5 B5:0.5 | G5:2 E5:1 G5:1 | D5:1 B4:1 D5:1 G5:1 | F5:1 E5:1 D5:2";
+    const char* sectionB = "A5:2 C6:1 B5:1 | A5:1.5 G5:0.5 E5:2 | F5:1 A5:1 G5:1 F5:1 | E5:3 r:1 | "
+                           "D5:1 G5:1 B5:1.5 A5:0.5 | G5:1 F5:1 D5:2 | E5:1.5 G5:0.5 B4:2 | E5:4";
+    const char* sectionC = "r:1 C5:1 F5:1 A5:1 | G5:1 F5:1 E5:1 D5:1 | B4:1 D5:1 G5:2 | F5:1 E5:1 D5:2 | "
+                           "C5:1 E5:1 A5:2 | G5:1 E5:1 D5:1 C5:1 | B4:2 C5:1 B4:1 | A4:4";
     AddMelody(piece, ParseLine(sectionA, 0.0), Voice::Lute, 0.36, -0.2);
+    AddMelody(piece, ParseLine(sectionA, 0.0), Voice::Bell, 0.05, 0.35, 12);
     AddMelody(piece, ParseLine(sectionB, 32.0), Voice::Flute, 0.27, -0.15);
     AddMelody(piece, ParseLine(sectionC, 64.0), Voice::Flute, 0.22, -0.15);
     AddMelody(piece, ParseLine(sectionC, 64.0), Voice::Lute, 0.24, 0.15, -12);
@@ -264,7 +268,7 @@ Stereo LevelMusic()
     // Bell glints over the last section.
     for (int bar = 16; bar < kBeats / 4; bar += 2) {
         const double b = bar * 4.0;
-        piece.Add(Bell(NoteHz(ParsePitch("E6")), 0.6, 0.4), b + 1.5, 0.05, 0.5);
+        piece.Add(ChimeBell(NoteHz(ParsePitch("E6")), 0.6, 0.4), b + 1.5, 0.05, 0.5);
     }
 
     AddRoom(piece.Mix(), {0.8, 0.5, 0.3, 1.0}, true);

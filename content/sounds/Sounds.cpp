@@ -17,12 +17,18 @@ struct Level
 // Levels by id. The effects sit around the music's loudness: the light touches (clicks, blips)
 // well below it, the big moments (bomb, lightning) above it, nothing near full scale.
 constexpr Level kLevels[kSoundCount] = {
-    {"combo clear", 0.55},      {"fanfare", 0.6},        {"click", 0.35},        {"new row", 0.5},
-    {"bomb", 0.65},              {"menu music", 0.6},     {"lightning", 0.75},    {"lock break", 0.5},
-    {"collected", 0.5},         {"level music", 0.6},    {"message", 0.45},      {"big clear", 0.65},
-    {"clear", 0.5},             {"settle", 0.4},         {"clock warning", 0.45}, {"power charged", 0.5},
-    {"hint", 0.45},             {"miss", 0.45},          {"combo end", 0.45},    {"map ambience", 0.3},
-    {"owl", 0.15},              {"row bonus count", 0.35}, {"time up", 0.55},    {"firework", 0.6},
+    {"combo clear", 0.55},   {"fanfare", 0.6},
+    {"click", 0.35},         {"new row", 0.5},
+    {"bomb", 0.65},          {"menu music", 0.6},
+    {"lightning", 0.75},     {"lock break", 0.5},
+    {"collected", 0.5},      {"level music", 0.6},
+    {"message", 0.45},       {"big clear", 0.65},
+    {"clear", 0.5},          {"settle", 0.4},
+    {"clock warning", 0.45}, {"power charged", 0.5},
+    {"hint", 0.45},          {"miss", 0.45},
+    {"combo end", 0.45},     {"map ambience", 0.3},
+    {"owl", 0.15},           {"row bonus count", 0.35},
+    {"time up", 0.55},       {"firework", 0.6},
     {"recolour", 0.5},
 };
 

@@ -14,10 +14,10 @@ constexpr int kSoundCount = 25;
 struct Sound
 {
     int id = 0;
-    const char* name = "";   // what it is, for the builder's report
-    int channels = 1;        // 1 or 2
+    const char* name = "";       // what it is, for the builder's report
+    int channels = 1;            // 1 or 2
     std::vector<float> samples;  // interleaved frames, 44.1 kHz
-    bool loops = false;      // played looped by the game: the end must run into the start
+    bool loops = false;          // played looped by the game: the end must run into the start
 
     size_t FrameCount() const { return samples.size() / static_cast<size_t>(channels); }
 };

@@ -16,6 +16,8 @@
 #include <numbers>
 #include <vector>
 
+#include "content/Random.h"
+
 namespace content::sounds {
 
 constexpr int kRate = 44100;
@@ -36,26 +38,11 @@ inline double NoteHz(double midi)
 
 // ---- noise ------------------------------------------------------------------------------------
 
-class Random
+// The sounds' own stream of the builders' random numbers.
+class Random : public content::Random
 {
 public:
-    explicit Random(uint64_t seed) : m_state(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
-    uint64_t Next()
-    {
-        // splitmix64
-        uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    // Uniform in [0, 1).
-    double Uniform() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
-    // Uniform in [-1, 1).
-    double Bipolar() { return 2.0 * Uniform() - 1.0; }
-    double Range(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
-
-private:
-    uint64_t m_state;
+    explicit Random(uint64_t seed) : content::Random(seed, 0x632BE59BD9B4E019ull) {}
 };
 
 // White noise, `frames` long.
@@ -154,8 +141,8 @@ void Saturate(Track& track, double drive);
 // lengths left and right). `wet` mixes the room in; looped runs the room around the circle.
 struct RoomSettings
 {
-    double size = 0.8;      // comb feedback, 0.7 .. 0.9
-    double damping = 0.4;   // high-frequency loss in the combs
+    double size = 0.8;     // comb feedback, 0.7 .. 0.9
+    double damping = 0.4;  // high-frequency loss in the combs
     double wet = 0.3;
     double width = 1.0;
 };

@@ -15,22 +15,22 @@
 
 #include "content/sounds/OggEncoder.h"
 #include "content/sounds/Sounds.h"
-#include "content/sounds/WdxWriter.h"
+#include "content/Writers.h"
 
 using namespace content;
 using namespace content::sounds;
 
 namespace {
 
-void PutLE(wdx::Bytes& out, uint32_t value, int bytes)
+void PutLE(Bytes& out, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-wdx::Bytes Wav(const Sound& sound)
+Bytes Wav(const Sound& sound)
 {
-    wdx::Bytes out;
+    Bytes out;
     const uint32_t data = static_cast<uint32_t>(sound.samples.size() * 2);
     out.insert(out.end(), {'R', 'I', 'F', 'F'});
     PutLE(out, 36 + data, 4);
@@ -52,7 +52,7 @@ wdx::Bytes Wav(const Sound& sound)
 struct Built
 {
     Sound sound;
-    wdx::Bytes ogg;
+    Bytes ogg;
 };
 
 Built Build(int id)
@@ -77,7 +77,7 @@ int main(int argc, char** argv)
         std::vector<std::future<Built>> jobs;
         for (int id = 0; id < kSoundCount; ++id)
             jobs.push_back(std::async(std::launch::async, Build, id));
-        std::vector<wdx::Entry> entries;
+        std::vector<PackEntry> entries;
         for (int id = 0; id < kSoundCount; ++id) {
             Built built = jobs[id].get();
             const Sound& s = built.sound;
@@ -86,13 +86,13 @@ int main(int argc, char** argv)
             if (argc == 4) {
                 char name[32];
                 std::snprintf(name, sizeof name, "/sound%02d.wav", id);
-                wdx::WriteFile(std::string(argv[3]) + name, Wav(s));
+                WriteFile(std::string(argv[3]) + name, Wav(s));
             }
             char name[16];
             std::snprintf(name, sizeof name, "sound%02d.ogg", id);
             entries.push_back({name, std::move(built.ogg)});
         }
-        wdx::WriteFile(argv[1], wdx::WritePack(entries));
+        WriteFile(argv[1], WritePack(entries));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "sound builder: %s\n", e.what());
         return 1;

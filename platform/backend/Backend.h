@@ -110,8 +110,10 @@ public:
     virtual void UnlockAudio() = 0;
 };
 
+// The backend in use: the headless one once a test enabled it or QUILLMOOR_HEADLESS is set,
+// else SDL's. Each backend is one object that lives until the program's exit.
 Backend& CurrentBackend();
-Backend* CreateSdlBackend();
-Backend* CreateHeadlessBackend();
+Backend& SdlBackendInstance();
+Backend& HeadlessBackendInstance();
 
 }  // namespace plat

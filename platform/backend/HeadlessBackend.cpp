@@ -156,22 +156,9 @@ bool g_headlessEnabled = false;
 
 }  // namespace
 
-Backend* CreateHeadlessBackend()
+Backend& HeadlessBackendInstance()
 {
-    return &Headless();
-}
-
-Backend& CurrentBackend()
-{
-    // A program run by the tests can ask for the headless backend from its environment.
-    static const bool fromEnvironment = [] {
-        const char* value = std::getenv("QUILLMOOR_HEADLESS");
-        return value && *value && *value != '0';
-    }();
-    if (g_headlessEnabled || fromEnvironment)
-        return Headless();
-    static std::unique_ptr<Backend> sdl(CreateSdlBackend());
-    return *sdl;
+    return Headless();
 }
 
 namespace headless {

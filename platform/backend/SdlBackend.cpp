@@ -557,9 +557,10 @@ private:
 
 }  // namespace
 
-Backend* CreateSdlBackend()
+Backend& SdlBackendInstance()
 {
-    return new SdlBackend();
+    static SdlBackend backend;
+    return backend;
 }
 
 }  // namespace plat

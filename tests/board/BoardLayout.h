@@ -16,11 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "BoardModes.h"
 #include "board/Board.h"
 #include "interface/InterfaceManager.h"
 #include "interface/InterfaceWindow.h"
 #include "shell/FrameDriver.h"
 #include "shell/SaveGame.h"
+#include "sound/SoundManager.h"
 
 namespace board_test {
 
@@ -154,21 +156,6 @@ inline void RunFrame(CBoard& board, float elapsed)
     EXPECT_EQ(fault, nullptr) << fault;
 }
 
-// The play state of a board mode.
-inline int PlayState(int mode)
-{
-    switch (mode) {
-    case GAME_MODE_REFILL:
-        return BOARD_PLAY_REFILL;
-    case GAME_MODE_DROP:
-        return BOARD_PLAY_DROP;
-    case GAME_MODE_PUZZLE:
-        return BOARD_PLAY_PUZZLE;
-    default:
-        return BOARD_PLAY_PUSH;
-    }
-}
-
 // A campaign level in play on the picture's board: the mode's play state, the clock, the goal
 // and the next row far off, a queue of plain rows of three colours, the move search done. Nothing
 // comes or ends by itself unless the test changes one of these.
@@ -290,7 +277,7 @@ protected:
     {
         memset(g_SaveData, 0, sizeof(g_SaveData));
         // The first-time notes are not what these tests look at.
-        g_SaveData[69] = g_SaveData[70] = 1;
+        g_SaveData[MSG_LOCKED_TILES] = g_SaveData[MSG_STONES] = 1;
         g_nMouseX = g_nMouseY = 0;
         g_nMouseDX = g_nMouseDY = 0;
         g_bLeftDown = g_bRightDown = 0;

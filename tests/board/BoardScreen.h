@@ -17,8 +17,9 @@
 #include "graphics/Helpers.h"
 #include "platform/D3D9.h"
 #include "platform/D3DX9.h"
-#include "platform/RasterImage.h"
-#include "platform/Text.h"
+#include "platform/internal/RasterImage.h"
+#include "platform/internal/Text.h"
+#include "ScreenDevice.h"
 #include "TestSupport.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/ParticleSystem.h"
@@ -44,12 +45,7 @@ inline std::filesystem::path OutputDir()
 
 inline bool WritePng(const std::filesystem::path& path, const Pixels& pixels, int w, int h)
 {
-    std::vector<uint8_t> png;
-    if (!plat::image::EncodePng(pixels.data(), w, h, false, png))
-        return false;
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), (std::streamsize)png.size());
-    return bool(out);
+    return testing_support::ScreenDevice::SavePng(path, pixels, w, h);
 }
 
 inline uint32_t PixelAt(const Pixels& frame, int x, int y)
@@ -98,24 +94,8 @@ protected:
     void SetUp() override
     {
         BoardTest::SetUp();
-        const std::wstring folder = plat::WideFromUtf8(std::string(QUILLMOOR_GAME_DIR) + "/");
-        swprintf(g_szProgramFolder, MAX_PATH, L"%ls", folder.c_str());
-
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = kScreenW;
-        pp.BackBufferHeight = kScreenH;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device), D3D_OK);
-        savedSprite = g_pSprite;
-        ASSERT_EQ(D3DXCreateSprite(device, &g_pSprite), D3D_OK);
-        // The game's own device set-up: the logical screen, linear filtering, mirroring.
-        D3DXMatrixIdentity(&g_matIdentity);
-        D3DXMatrixOrthoOffCenterLH(&g_matProjection, 0.5f, 800.5f, 600.5f, 0.5f, 0.0f, 1.0f);
-        SetScreenProjection(device);
-        device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-        device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-        device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_MIRROR);
-        device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_MIRROR);
+        ASSERT_TRUE(screen.Create(QUILLMOOR_GAME_DIR));
+        device = screen.device;
 
         m_Board.OnCreateDevice(device);
         ASSERT_EQ(m_Board.LoadSprites(18), 0) << "the board sprite file of the built media pack";
@@ -124,14 +104,8 @@ protected:
     {
         m_Board.ClearBoard();
         m_Board.OnDestroyDevice();
-        if (g_pSprite)
-            g_pSprite->Release();
-        g_pSprite = savedSprite;
-        if (device)
-            device->Release();
-        if (d3d)
-            d3d->Release();
-        g_szProgramFolder[0] = 0;
+        screen.Release();
+        device = nullptr;
         BoardTest::TearDown();
     }
 
@@ -145,9 +119,8 @@ protected:
         return Pixels(device->BackBuffer(), device->BackBuffer() + kScreenW * kScreenH);
     }
 
-    IDirect3D9* d3d = nullptr;
+    testing_support::ScreenDevice screen;
     IDirect3DDevice9* device = nullptr;
-    ID3DXSprite* savedSprite = nullptr;
 };
 
 // The level screen with everything drawn over the board: the particles' and the interface's

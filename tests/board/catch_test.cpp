@@ -22,7 +22,7 @@ protected:
     {
         EndTest::SetUp();
         g_SaveData[SAVE_LEVEL] = 24;
-        g_SaveData[63] = 1;  // the bonus's note has been seen
+        g_SaveData[MSG_CATCH_BONUS] = 1;  // the bonus's note has been seen
         m_Board.m_Challenge = CHALLENGE_NONE;
         m_Board.m_fGameScore = 10000;
         m_Board.m_UpgradePoints = 0;
@@ -101,8 +101,8 @@ TEST_F(CatchTest, LevelCounter24GivesNineTargetsTwoSecondsApart)
     EXPECT_NEAR(RunToTheLaunches(), 2 + 1 + 2, 3 * kFrame) << "intro, then the two announcements";
     EXPECT_EQ(CountEvents(BOARD_EVENT_TEXT, 197), 1);
     EXPECT_EQ(CountEvents(BOARD_EVENT_TEXT, 198), 1);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_MESSAGE, 63), 1);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 0), 2);
+    EXPECT_EQ(CountEvents(BOARD_EVENT_MESSAGE, MSG_CATCH_BONUS), 1);
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_COMBO_CLEAR), 2);
 
     // The spawn timer of 2 s ran out during the announcements: the first target comes at once.
     std::vector<float> launches;
@@ -135,12 +135,12 @@ TEST_F(CatchTest, AClickInsideTheBoardThatCatchesNothingMissesAndOneOutsideIsIgn
     RunToTheLaunches();
     Events().clear();
     PressAt(m_Board.m_fOriginX + 5, m_Board.m_fOriginY + 5);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 17), 1) << "a miss inside the board";
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_MISS), 1) << "a miss inside the board";
     PressAt(m_Board.m_fOriginX + m_Board.m_nWidth, m_Board.m_fOriginY + m_Board.m_nHeight);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 17), 2) << "the far edges are inside";
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_MISS), 2) << "the far edges are inside";
     PressAt(100, 300);
     PressAt(m_Board.m_fOriginX + m_Board.m_nWidth + 1, 300);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 17), 2) << "clicks outside the board play nothing";
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_MISS), 2) << "clicks outside the board play nothing";
     EXPECT_EQ(m_Board.m_nCaught, 0);
 }
 
@@ -208,9 +208,9 @@ TEST_F(CatchTest, AllCaughtWinsTheStarOneMissedLosesAndEitherWayWhatWasEarnedIsB
         int screen;
     };
     const Case cases[] = {
-        {"all caught", 0, RESULT_WON, 50, 1, 1, 0, SCREEN_UPGRADES},
-        {"one missed", 1, RESULT_LOST, 175, 22, 0, 0, SCREEN_MAP},
-        {"one missed, points left to spend", 1, RESULT_LOST, 175, 22, 0, 2, SCREEN_UPGRADES},
+        {"all caught", 0, RESULT_WON, 50, SOUND_FANFARE, 1, 0, SCREEN_UPGRADES},
+        {"one missed", 1, RESULT_LOST, 175, SOUND_TIME_UP, 0, 0, SCREEN_MAP},
+        {"one missed, points left to spend", 1, RESULT_LOST, 175, SOUND_TIME_UP, 0, 2, SCREEN_UPGRADES},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,7 +228,7 @@ TEST_F(CatchTest, AllCaughtWinsTheStarOneMissedLosesAndEitherWayWhatWasEarnedIsB
         EXPECT_EQ(m_Board.m_Result, c.result);
         EXPECT_EQ(CountEvents(BOARD_EVENT_TEXT, c.text), 1);
         EXPECT_GE(CountEvents(BOARD_EVENT_SOUND, c.sound), 1);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 12), 9 - c.missed) << "a catch sound each";
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_CLEAR), 9 - c.missed) << "a catch sound each";
         EXPECT_EQ(m_Board.m_LevelUpgradePoints, c.star) << "the star, once";
         EXPECT_EQ(m_Board.m_UpgradePoints, c.points + c.star) << "banked";
         EXPECT_GT(m_Board.m_fScore, (9 - c.missed) * 100.0f);

@@ -79,11 +79,11 @@ TEST_F(Collect, AnOrbFliesToTheGoalCounterOnItsTimelineAndRefreshesTheGoalText)
             EXPECT_NEAR(Last()->m_fX, row.x, 0.01);
             EXPECT_NEAR(Last()->m_fY, row.y, 0.01);
             EXPECT_EQ(strings.Text(71), L"");
-            EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 10), 0);
+            EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_MESSAGE), 0);
         } else {
             EXPECT_TRUE(m_Board.m_Effects.empty()) << "arrived";
             EXPECT_EQ(strings.Text(71), L"7/20");
-            EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 10), 1);
+            EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_MESSAGE), 1);
         }
     }
 }
@@ -115,7 +115,7 @@ TEST_F(Collect, ThreeTilesCollectedAtOnceMakeThreeOrbsThatAllShowTheSameCount)
         }
     }
     EXPECT_EQ(left, 0u);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 10), 3);
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_MESSAGE), 3);
     for (const std::wstring& text : texts)
         EXPECT_EQ(text, L"4/50");
 }
@@ -139,14 +139,14 @@ TEST_F(Collect, TheFirstOrbOfASaveOpensTheGoalNoteOnce)
         SCOPED_TRACE(c.what);
         Events().clear();
         g_SaveData[SAVE_MODE_LEVEL0 + (int)GAME_MODE_PUSH] = c.pushWins;
-        g_SaveData[65] = c.noteShown;
+        g_SaveData[MSG_FIRST_COLLECTED] = c.noteShown;
         for (int orb = 0; orb < 3; ++orb)
             m_Board.AddEffect(EFFECT_COLLECT, 100 + 40.0f * orb, 300, 75, 145, TILE_RED, 0, 0);
         for (int i = 0; i < 100; ++i)
             m_Board.UpdateEffects(0.02f, 0);
         EXPECT_TRUE(m_Board.m_Effects.empty());
-        EXPECT_EQ(CountEvents(BOARD_EVENT_MESSAGE, 65), c.notes);
-        EXPECT_EQ(g_SaveData[65], c.noteShown || c.notes);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_MESSAGE, MSG_FIRST_COLLECTED), c.notes);
+        EXPECT_EQ(g_SaveData[MSG_FIRST_COLLECTED], c.noteShown || c.notes);
     }
 }
 
@@ -250,11 +250,11 @@ TEST_F(Collect, ACaughtTargetFliesToTheCounterAndBurstsThere)
             ++frames;
             if (!m_Board.m_Effects.empty()) {
                 EXPECT_NEAR(target->m_fAngle, angle0 - 6 * 0.02f * frames, 1e-3) << "spins back";
-                EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 10), 0);
+                EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_MESSAGE), 0);
             }
         }
         EXPECT_EQ(frames, c.frames);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 10), 1);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_MESSAGE), 1);
         EXPECT_EQ(strings.Text(71), L"5/9");
     }
     // Where it lands: a hair before arrival the sway's offset is (0, 15).

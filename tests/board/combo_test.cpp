@@ -177,7 +177,7 @@ TEST_F(Combo, ClearingsFillTheMeterByTheirUnlockedTilesAndItDrainsSlowly)
     RunFor(10);
     EXPECT_EQ(m_Board.m_fComboMeter, 0) << "an empty meter stops at 0";
     EXPECT_EQ(m_Board.m_bComboRunning, 0);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 16), 0) << "no combo started";
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_HINT), 0) << "no combo started";
 }
 
 // ---- combos and their multiplier ----------------------------------------------------------
@@ -201,8 +201,8 @@ TEST_F(Combo, AFullMeterStartsAComboWhoseClearingsScoreTimesAGrowingMultiplier)
         // Forty unlocked tiles fill the empty meter at once: that clearing is not multiplied.
         EXPECT_FLOAT_EQ(ClearTheRed(), 40 * 39);
         EXPECT_EQ(m_Board.m_bComboRunning, c.combos ? 1 : 0);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 16), c.combos ? 1 : 0);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_MESSAGE, 67), c.combos ? 1 : 0);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_HINT), c.combos ? 1 : 0);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_MESSAGE, MSG_COMBO_METER), c.combos ? 1 : 0);
 
         // Then 1.25, 1.5, 1.75, ... for each group of three (6 points).
         for (int k = 1; k <= 6; ++k) {
@@ -290,7 +290,7 @@ TEST_F(Combo, AComboLastsAsLongAsTheMeterTakesToDrainByTheUpgradeHoweverManyGrou
         EXPECT_EQ(m_Board.m_BestCombo, (uint32_t)c.clearings);
         EXPECT_NEAR(seconds, c.seconds, kStep + 1e-3);
         EXPECT_EQ(m_Board.m_fComboMeter, 0);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 18), 1) << "the end's sound";
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_COMBO_END), 1) << "the end's sound";
         Events().clear();
     }
 }
@@ -366,7 +366,7 @@ TEST_F(Combo, TenInARowIsCelebratedOnceAndNineIsNotAndNothingAfterTheLevelsResul
         }
 
         EXPECT_EQ(CountEvents(BOARD_EVENT_TEXT, 218), c.celebrated ? 1 : 0);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 18), 1);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_COMBO_END), 1);
         EXPECT_EQ(m_Board.m_BestCombo, (uint32_t)c.clearings);
         const CTextParticle* count = TextAt(400, 330);
         EXPECT_EQ(count != nullptr, c.celebrated);
@@ -376,7 +376,7 @@ TEST_F(Combo, TenInARowIsCelebratedOnceAndNineIsNotAndNothingAfterTheLevelsResul
         // The win celebrates with the same rings and sound.
         if (c.result == RESULT_NONE) {
             EXPECT_EQ(ParticlesOf(4, 0x33FFFFFF).size(), c.celebrated ? 2u : 0u) << "the celebration's rings";
-            EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 1), c.celebrated ? 1 : 0);
+            EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_FANFARE), c.celebrated ? 1 : 0);
         }
 
         // Whatever the length, ten sparks rise from the gauge.

@@ -231,7 +231,7 @@ TEST_F(Effects, AnOrbOfNoLengthArrivesInItsFirstUpdateAndTheLevelGoesOn)
     PlayFrame(m_Board, 0.02f);
     EXPECT_TRUE(m_Board.m_Effects.empty()) << "arrived in its first update";
     EXPECT_EQ(strings.Text(71), L"4/10");
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 10), 1);
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_MESSAGE), 1);
 
     // The level takes a click...
     Click(m_Board, 0, 13, 0.02f, PlayFrame);
@@ -332,7 +332,7 @@ TEST_F(Effects, TheClearBonusPaysAtOnceAndPopsHalfASecondLater)
             ++update;
         }
         SCOPED_TRACE("at " + std::to_string(row.time) + " s");
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 1), row.sounds);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_FANFARE), row.sounds);
         ASSERT_EQ(g_ParticleSystem.m_Texts.size(), (size_t)row.texts);
         EXPECT_EQ(PopRings().size(), 2u * row.texts);
         EXPECT_EQ(m_Board.m_fScore, 1250) << "nothing more is paid";
@@ -381,13 +381,13 @@ TEST_F(Effects, TheStarBonusGivesAnUpgradePointOrTwoThousandPoints)
         EXPECT_EQ(Last()->m_fX, 400);
         EXPECT_EQ(Last()->m_fY, 210);
         EXPECT_EQ(Last()->m_Layer, 4);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 1), 1) << "at once";
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_FANFARE), 1) << "at once";
         for (int i = 0; i < 12; ++i)
             m_Board.UpdateEffects(0.04f, 0);
         EXPECT_EQ(CountEvents(BOARD_EVENT_TEXT, 195), 0);
         EXPECT_TRUE(g_ParticleSystem.m_Texts.empty());
         m_Board.UpdateEffects(0.04f, 0);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 1), 2) << "and at the pop";
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_FANFARE), 2) << "and at the pop";
         EXPECT_EQ(CountEvents(BOARD_EVENT_TEXT, 195), c.upgradeText ? 1 : 0);
         if (!c.upgradeText) {
             ASSERT_EQ(g_ParticleSystem.m_Texts.size(), 1u);

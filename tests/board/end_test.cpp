@@ -73,8 +73,8 @@ TEST_F(EndTest, TheRowBonusPaysEmptyRowsFromTheTopAndStopsAtTheFirstFullRow)
     EXPECT_EQ(m_Board.m_fScore, 810);
     EXPECT_EQ(m_Strings.Text(37), L"810");
     EXPECT_EQ(m_Board.m_EndStep, END_WAVE);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 21), 4) << "one sound per paid row";
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 3), 1) << "the scan's end";
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_ROW_BONUS_COUNT), 4) << "one sound per paid row";
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_NEW_ROW), 1) << "the scan's end";
 }
 
 TEST_F(EndTest, AnEmptyBoardPaysEveryRowAndPuzzlesPayNone)

@@ -325,7 +325,7 @@ TEST_F(HudTest, PicturesOfTheHudTheResultPanelTheLevelMenuAndTheCatchBonus)
 
     // The catch bonus with targets in the air and one caught on its way to the counter.
     g_SaveData[SAVE_LEVEL] = 24;
-    g_SaveData[63] = 1;
+    g_SaveData[MSG_CATCH_BONUS] = 1;
     m_Board.StartLevel(GAME_MODE_CATCH);
     for (int i = 0; i < 700; ++i) {
         g_bTick25ms = i % 2;

@@ -64,7 +64,7 @@ protected:
                     ++log.clicks;
                 }
             }
-            const size_t rowSounds = (size_t)CountEvents(BOARD_EVENT_SOUND, 3);
+            const size_t rowSounds = (size_t)CountEvents(BOARD_EVENT_SOUND, SOUND_NEW_ROW);
             const int result = m_Board.m_Result;
             const float rowTimer = m_Board.m_fRowTimer;
             const float rowPeriod = m_Board.m_fRowPeriod;
@@ -76,7 +76,7 @@ protected:
             if (result == RESULT_NONE && m_Board.m_Result != RESULT_NONE)
                 log.resultFrame = log.frames;
             const float weight = (m_Board.m_bMoveFound ? 1 : 9) * kFrame;
-            if ((size_t)CountEvents(BOARD_EVENT_SOUND, 3) != rowSounds) {
+            if ((size_t)CountEvents(BOARD_EVENT_SOUND, SOUND_NEW_ROW) != rowSounds) {
                 ++log.rows;
                 log.rowFrames.push_back(log.frames);
                 // The row's own frame found the board at rest before the row came.
@@ -202,7 +202,7 @@ TEST_F(LevelRun, ATimedRunMovesFromLevelToLevelUntilItsTimeIsUp)
     EXPECT_EQ(CountEvents(BOARD_EVENT_TEXT, 4), 1);
     EXPECT_GT(m_Board.m_Level, 0) << "the goal was met at least once";
     EXPECT_EQ(CountEvents(BOARD_EVENT_TEXT, 200), m_Board.m_Level);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_LOOP, 14), 1);
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_LOOP, SOUND_CLOCK_WARNING), 1);
 }
 
 // ---- refill -------------------------------------------------------------------------------
@@ -224,7 +224,7 @@ TEST_F(LevelRun, ARefillLevelIsLostWhenTheTimeRunsOut)
     EXPECT_EQ(m_Board.m_Result, RESULT_LOST);
     EXPECT_EQ(m_Board.m_fTimeLeft, 0);
     EXPECT_NEAR(log.resultFrame, (2 + 180) / kFrame, 2);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_LOOP, 14), 1);
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_LOOP, SOUND_CLOCK_WARNING), 1);
     EXPECT_EQ(CountEvents(BOARD_EVENT_TEXT, 175), 1);
 }
 
@@ -285,7 +285,7 @@ TEST_F(LevelRun, APuzzleIsWonWhenOnlyStonesAreLeftAndLostWithAColourLeft)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_Board.SetChallenge(c.challenge);
-        g_SaveData[22] = c.layout;
+        g_SaveData[SAVE_PUZZLE_WINS] = c.layout;
         m_Board.StartLevel(GAME_MODE_PUZZLE);
         if (c.challenge != CHALLENGE_NONE) {
             // A run plays the layout of its level; it starts at level 0.

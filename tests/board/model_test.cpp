@@ -158,8 +158,8 @@ TEST_F(Model, TheFirstLockedAndTheFirstStoneTileAreNotedWhileTheirMessagesAreUns
         SCOPED_TRACE(c.what);
         g_FirstLockedCell[0] = g_FirstLockedCell[1] = -1;
         g_FirstStoneCell[0] = g_FirstStoneCell[1] = -1;
-        g_SaveData[69] = c.lockedSeen;
-        g_SaveData[70] = c.stoneSeen;
+        g_SaveData[MSG_LOCKED_TILES] = c.lockedSeen;
+        g_SaveData[MSG_STONES] = c.stoneSeen;
         Build(m_Board, GAME_MODE_PUZZLE, c.board);
         EXPECT_EQ(g_FirstLockedCell[0], c.locked[0]);
         EXPECT_EQ(g_FirstLockedCell[1], c.locked[1]);
@@ -168,7 +168,7 @@ TEST_F(Model, TheFirstLockedAndTheFirstStoneTileAreNotedWhileTheirMessagesAreUns
     }
 
     // A new level keeps the cells noted before.
-    g_SaveData[69] = g_SaveData[70] = 0;
+    g_SaveData[MSG_LOCKED_TILES] = g_SaveData[MSG_STONES] = 0;
     Build(m_Board, GAME_MODE_PUSH, {"..........rS"});
     EXPECT_EQ(g_FirstLockedCell[0], 1);
     EXPECT_EQ(g_FirstStoneCell[0], 11);

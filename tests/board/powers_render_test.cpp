@@ -33,7 +33,7 @@ protected:
         g_bHighDetail = 1;
         for (int p = 0; p < 5; ++p)
             g_SaveData[SAVE_POWER_LEVEL + p] = 2;
-        g_SaveData[68] = 1;
+        g_SaveData[MSG_POWER_WHEEL] = 1;
         BuildLevel(m_Board, GAME_MODE_PUSH, kTiles);
         m_Board.ResetPowerWheel();
     }

@@ -105,7 +105,7 @@ protected:
     void SetUp() override
     {
         BoardTest::SetUp();
-        g_SaveData[68] = 1;  // the charged power's first-time note
+        g_SaveData[MSG_POWER_WHEEL] = 1;  // the charged power's first-time note
         srand(7);
     }
 
@@ -207,7 +207,7 @@ TEST_F(Powers, AFullChargeRequestsThePowerAtTheTilesTheUpgradeAsks)
         SCOPED_TRACE("charge upgrade " + std::to_string(c.upgrade));
         Levels(1, 1, 1, 1, 1);
         g_SaveData[SAVE_CHARGE_UPGRADE] = c.upgrade;
-        g_SaveData[68] = 0;
+        g_SaveData[MSG_POWER_WHEEL] = 0;
         m_Board.ResetPowerWheel();
         Events().clear();
         for (int i = 1; i < c.tiles; ++i)
@@ -218,8 +218,8 @@ TEST_F(Powers, AFullChargeRequestsThePowerAtTheTilesTheUpgradeAsks)
         EXPECT_EQ(m_Board.m_PowerState, POWER_STATE_CHARGED);
         EXPECT_EQ(m_Board.m_PowerToFire, POWER_BOMB);
         EXPECT_EQ(m_Board.m_Charge, c.tiles);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_MESSAGE, 68), 1);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 15), 1);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_MESSAGE, MSG_POWER_WHEEL), 1);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_POWER_CHARGED), 1);
         // A full charge stays full.
         m_Board.ChargePower(TILE_RED, 3);
         EXPECT_EQ(m_Board.m_Charge, c.tiles);
@@ -474,7 +474,7 @@ TEST_F(Powers, EachPowerAtEachLevelHitsWhatItsLevelSays)
                 ASSERT_EQ(shots.size(), 1u);
                 const int newKind = shots[0].count;
                 const int limit[5] = {0, 4, 7, 13, 15};
-                EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 24), limit[level]) << "one sound per shot landed";
+                EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_RECOLOUR), limit[level]) << "one sound per shot landed";
                 int painted = 0;
                 for (size_t i = 0; i < m_Board.m_Tiles.size(); ++i)
                     if (m_Board.m_Tiles[i]->m_Kind != kinds[i]) {
@@ -617,11 +617,11 @@ TEST_F(Powers, TheRewardBringsPointsAComboStartAndTime)
         EXPECT_EQ(m_Board.m_fScore, 1000 + 250 * c.level);
         EXPECT_EQ(m_Board.m_bComboRunning, c.combo ? 1 : 0);
         EXPECT_EQ(m_Board.m_fTimeUsed, c.usedAfter);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 10), 1);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_MESSAGE), 1);
         // Well out of the last half minute, the warning tick stops and ticks once.
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_STOP, 14), c.shots - 1);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 14), c.shots - 1);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_LOOP, 14), 0);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_STOP, SOUND_CLOCK_WARNING), c.shots - 1);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_CLOCK_WARNING), c.shots - 1);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_LOOP, SOUND_CLOCK_WARNING), 0);
         PlayToEnd();
     }
 }
@@ -638,8 +638,8 @@ TEST_F(Powers, TheTimeShotKeepsTheTickInTheLastHalfMinute)
     while (!m_Board.m_Effects.empty())
         m_Board.UpdateEffects(0.02f, 0);
     EXPECT_EQ(m_Board.m_fTimeUsed, 85);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_STOP, 14), 0);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 14), 1);
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_STOP, SOUND_CLOCK_WARNING), 0);
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_CLOCK_WARNING), 1);
 }
 
 TEST_F(Powers, LightningStrikesForksAndNeverForksTwiceOntoOneTile)
@@ -686,6 +686,39 @@ TEST_F(Powers, LightningStrikesForksAndNeverForksTwiceOntoOneTile)
     EXPECT_EQ(CountInState(m_Board, TILE_STRUCK), 13);
 }
 
+// A level that ends during a chain drops the power: the struck tiles shatter while the forks
+// still play their strike, and the tiles behind the struck ones move up the tile list. The
+// forks then fade without striking whatever tile their index names by then.
+TEST_F(Powers, CancellingDuringAChainLetsTheBoltsStillToStrikeFade)
+{
+    Levels(1, 1, 1, 1, 1);
+    BuildLevel(m_Board, GAME_MODE_PUSH, kFull);
+    Charge(POWER_LIGHTNING);
+    ASSERT_EQ(PlayToLaunch().size(), 1u);
+    PlayFrame(m_Board, 0.02f);  // the first bolt strikes and forks
+    ASSERT_EQ(m_Board.m_Effects.size(), 3u);
+    std::set<const CTile*> struck;
+    for (const CTile* tile : m_Board.m_Tiles)
+        if (tile->m_State == TILE_STRUCK)
+            struck.insert(tile);
+    ASSERT_EQ(struck.size(), 3u) << "the struck tile and the two forks' targets";
+
+    m_Board.CancelPower();
+    // The struck tiles shatter and leave the list before the forks' strikes are over.
+    for (int i = 0; i < 200 && m_Board.m_Tiles.size() > 165; ++i)
+        RunFrame(m_Board, 0.02f);
+    ASSERT_EQ(m_Board.m_Tiles.size(), 165u);
+    for (int i = 0; i < 100 && !m_Board.m_Effects.empty(); ++i) {
+        m_Board.UpdateEffects(0.02f, 0);
+        RunFrame(m_Board, 0.02f);
+    }
+    EXPECT_TRUE(m_Board.m_Effects.empty()) << "the bolts faded";
+    EXPECT_EQ(m_Board.m_Tiles.size(), 165u) << "no tile but the struck ones shattered";
+    EXPECT_EQ(CountInState(m_Board, TILE_STRUCK), 0);
+    for (const CTile* tile : m_Board.m_Tiles)
+        EXPECT_EQ(struck.count(tile), 0u);
+}
+
 TEST_F(Powers, ALevelOneRecolourPaintsItsTileAndThreeSpreads)
 {
     Levels(1, 1, 1, 1, 1);
@@ -702,7 +735,7 @@ TEST_F(Powers, ALevelOneRecolourPaintsItsTileAndThreeSpreads)
     }
     EXPECT_EQ(target->m_Kind, TILE_PINK);
     EXPECT_EQ(most, 3u) << "three spreads in flight at once";
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 24), 4);
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_RECOLOUR), 4);
     int pink = 0;
     for (const CTile* tile : m_Board.m_Tiles)
         pink += tile->m_Kind == TILE_PINK;
@@ -718,7 +751,7 @@ TEST_F(Powers, ALevelOneRecolourPaintsItsTileAndThreeSpreads)
         m_Board.UpdateEffects(0.02f, 0);
     EXPECT_EQ(m_Board.TileAt(0, 13)->m_Kind, TILE_STONE);
     EXPECT_EQ(m_Board.TileAt(1, 13)->m_Kind, TILE_GREEN);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 24), 2);
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_RECOLOUR), 2);
 }
 
 TEST_F(Powers, AShotWhoseTileIsGoneEndsWithoutActing)
@@ -918,7 +951,7 @@ TEST_F(PowersWithSound, TwoBombsInOneFrameStartTheExplosionSoundOnce)
     }
     EXPECT_EQ(CountInState(m_Board, TILE_POWER_HIT), 26);
     EXPECT_EQ(m_Board.m_fShake, 6);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 4), 1);
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_BOMB), 1);
 }
 
 }  // namespace

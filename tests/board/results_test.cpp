@@ -51,7 +51,7 @@ TEST_F(EndTest, SetResultsWritesTheLevelsAndTheRunsFigures)
         EXPECT_EQ(m_Board.m_ResultPanel, c.panel);
         EXPECT_EQ(m_Board.m_TallyStep, 0);
         EXPECT_EQ(m_Board.m_fTallyTimer, 0);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_STOP, 14), 1) << "the clock's warning stops";
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_STOP, SOUND_CLOCK_WARNING), 1) << "the clock's warning stops";
     }
     const std::pair<int, std::wstring> slots[] = {
         {51, L"0"},          {52, L"0"},        {53, L"1 : 15"}, {54, L"0"},   {55, L"12"}, {56, L"20"},
@@ -59,6 +59,12 @@ TEST_F(EndTest, SetResultsWritesTheLevelsAndTheRunsFigures)
     };
     for (const auto& [slot, text] : slots)
         EXPECT_EQ(m_Strings.Text(slot), text) << "slot " << slot;
+
+    // A level whose best combo beats the run's so far shows it in the run's column too.
+    m_Board.m_BestCombo = 25;
+    m_Board.SetResults(CHALLENGE_NONE, GAME_MODE_PUSH);
+    EXPECT_EQ(m_Strings.Text(55), L"25");
+    EXPECT_EQ(m_Strings.Text(56), L"25");
 }
 
 // A campaign win with 40 s left: three counting stages of a second each, then the window.
@@ -100,7 +106,7 @@ TEST_F(EndTest, ACampaignWinCountsScoreTimeBonusAndTotalThenOpensItsWindowOnce)
     EXPECT_TRUE(m_Board.TallyResults(kFrame, 0));
     EXPECT_EQ(Windows(), 1);
     EXPECT_TRUE(HasButton(IDC_RETRY) && HasButton(IDC_NEXT));
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 2), ticks + 1) << "a tick on each 50-ms tick, the last call too";
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_CLICK), ticks + 1) << "a tick on each 50-ms tick, the last call too";
     for (int i = 0; i < 10; ++i)
         EXPECT_TRUE(m_Board.TallyResults(kFrame, 0));
     EXPECT_EQ(Windows(), 1) << "the window opens once";
@@ -228,7 +234,7 @@ TEST_F(EndTest, EscapeOpensTheMenuThatTheSituationAllows)
         g_Board.m_GameMode = c.mode;
         OnKeyboard(VK_ESCAPE, true, false);
         EXPECT_EQ(SeenMenu(), c.seen);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 2), 1) << "a click, menu or not";
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_CLICK), 1) << "a click, menu or not";
         if (c.seen == NO_MENU)
             continue;
         CInterfaceWindow* menu = TopWindow();
@@ -240,7 +246,7 @@ TEST_F(EndTest, EscapeOpensTheMenuThatTheSituationAllows)
         // A second Escape, while the first menu is open, opens nothing and stays silent.
         OnKeyboard(VK_ESCAPE, true, false);
         EXPECT_EQ(Windows(), 1);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 2), 1);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_CLICK), 1);
     }
 }
 
@@ -271,7 +277,7 @@ TEST_F(EndTest, ALostFocusOpensTheMenuOnlyWhereEscapeWould)
         EXPECT_EQ(SeenMenu(), c.seen);
     }
     // Below the menu screen the call does nothing at all.
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 2), 0);
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_CLICK), 0);
 }
 
 TEST_F(EndTest, TheHudsMenuButtonOpensTheMenuWhileTheLevelRuns)

@@ -102,7 +102,7 @@ TEST_F(Rows, APushLiftsEveryTileACellAndTheNextRowRisesInFromBelow)
     EXPECT_EQ(Draw(m_Board, 3).substr(0, 26), "RG..........\nBYPR.....GGG\n");
     EXPECT_EQ(RowKinds(13), next);
     EXPECT_EQ(m_Board.m_nQueueRow, read + 12);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 3), 1);
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_NEW_ROW), 1);
     for (int c = 0; c < 12; ++c) {
         const CTile* tile = m_Board.TileAt(c, 13);
         EXPECT_EQ(tile->m_fY, 32 * 14) << "one cell below the board";
@@ -233,7 +233,7 @@ TEST_F(Rows, ADroppedRowFallsInFromAboveAndPacksToTheRight)
     ASSERT_TRUE(m_Board.DropRowAtTop());
     EXPECT_EQ(RowKinds(0), next);
     EXPECT_EQ(m_Board.m_nQueueRow, read + 12);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 3), 1);
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_NEW_ROW), 1);
     for (int c = 0; c < 12; ++c) {
         EXPECT_EQ(m_Board.TileAt(c, 0)->m_fY, -42);
         EXPECT_EQ(m_Board.TileAt(c, 0)->m_MoveY, 1);
@@ -347,7 +347,7 @@ TEST_F(Rows, AChallengeRunWithItsGoalMetMovesOnToItsNextLevelWithTheNextRow)
         EXPECT_EQ(strings.Text(71), L"0/" + std::to_wstring(p.m_nGoal));
         EXPECT_EQ(strings.Text(70), std::to_wstring(c.level + 2));
         EXPECT_EQ(CountEvents(BOARD_EVENT_TEXT, 200), 1);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 1), 1);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_FANFARE), 1);
         if (c.mode == GAME_MODE_REFILL) {
             // The step comes first: the two cells come from the start of the new queue.
             EXPECT_EQ(m_Board.m_nQueueRow, 2);

@@ -82,7 +82,7 @@ TEST_F(Setup, LevelParametersFollowTheModeTheRunAndTheRowsUpgrade)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", run " << c.challenge << ", level " << c.level
                                         << ", upgrade " << c.rowsUpgrade);
-        g_SaveData[24] = c.rowsUpgrade;
+        g_SaveData[SAVE_ROWS_UPGRADE] = c.rowsUpgrade;
         m_Board.m_GameMode = c.mode;
         m_Board.SetChallenge(c.challenge);
         const CLevelParameters p = m_Board.GetLevelParameters(c.level);
@@ -113,7 +113,7 @@ TEST_F(Setup, TheCampaignGrowsHarderWithTheModesOwnWinsAChallengeRunWithItsLevel
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", run " << c.challenge);
         for (int i = 0; i < 4; ++i)
-            g_SaveData[19 + i] = c.wins[i];
+            g_SaveData[SAVE_MODE_LEVEL0 + i] = c.wins[i];
         m_Board.SetChallenge(c.challenge);
         m_Board.m_Level = c.level;
         m_Board.m_fRowPeriod = 0;
@@ -288,8 +288,8 @@ TEST_F(Setup, TheStartingRowsFollowTheCampaignsWinsInEveryRun)
         for (int mode : {GAME_MODE_PUSH, GAME_MODE_DROP})
             for (const Case& c : cases) {
                 SCOPED_TRACE(testing::Message() << "run " << challenge << ", mode " << mode << ", wins " << c.wins);
-                g_SaveData[19] = g_SaveData[21] = 0;
-                g_SaveData[mode == GAME_MODE_PUSH ? 19 : 21] = c.wins;
+                g_SaveData[SAVE_PUSH_WINS] = g_SaveData[SAVE_DROP_WINS] = 0;
+                g_SaveData[mode == GAME_MODE_PUSH ? SAVE_PUSH_WINS : SAVE_DROP_WINS] = c.wins;
                 m_Board.SetChallenge(challenge);
                 m_Board.StartLevel(mode);
                 EXPECT_EQ(m_Board.m_Tiles.size(), size_t(12 * c.rows));
@@ -306,7 +306,7 @@ TEST_F(Setup, TheStartingRowsFollowTheCampaignsWinsInEveryRun)
 TEST_F(Setup, EveryBoardModeStartsInItsIntroWithTheLevelRunning)
 {
     ScratchStrings strings;
-    g_SaveData[26] = 2;  // the time upgrade
+    g_SaveData[SAVE_TIME_UPGRADE] = 2;  // the time upgrade
     for (int mode : {GAME_MODE_PUSH, GAME_MODE_REFILL, GAME_MODE_DROP, GAME_MODE_PUZZLE}) {
         SCOPED_TRACE(mode);
         // What the level before may have left.
@@ -374,7 +374,7 @@ TEST_F(Setup, EveryBoardModeStartsInItsIntroWithTheLevelRunning)
 TEST_F(Setup, TheCatchBonusStartsWithoutTilesAndLeavesThePowerWheelAlone)
 {
     ScratchStrings strings;
-    g_SaveData[1] = 20;
+    g_SaveData[SAVE_LEVEL] = 20;
     m_Board.StartLevel(GAME_MODE_PUSH);
     m_Board.m_PowerState = POWER_STATE_RUNNING;
     m_Board.m_ChosenPower = 3;
@@ -421,7 +421,7 @@ TEST_F(Setup, PuzzleCellBytesGiveKindLockAndCollectible)
         layout[2 + 13 * 12 + i] = char(cases[i].byte);
     }
     PuzzlePack pack({LayoutBytes({"RRR........."}), layout});
-    g_SaveData[22] = 1;
+    g_SaveData[SAVE_PUZZLE_WINS] = 1;
     m_Board.StartLevel(GAME_MODE_PUZZLE);
 
     int collectibles = 0;
@@ -459,7 +459,7 @@ TEST_F(Setup, ThePuzzlePlayedIsTheLevelOfTheRunOrTheCampaignsWins)
     for (const Case& c : cases) {
         m_Board.SetChallenge(c.challenge);
         m_Board.m_Level = c.level;
-        g_SaveData[22] = c.wins;
+        g_SaveData[SAVE_PUZZLE_WINS] = c.wins;
         m_Board.m_fScore = 40;
         m_Board.ClearBoard();
         m_Board.SetupPuzzle(100);
@@ -496,7 +496,7 @@ TEST_F(Setup, AMissingOrMalformedLayoutLeavesThePuzzleEmpty)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PuzzlePack pack(c.entries);
-        g_SaveData[22] = c.layout;
+        g_SaveData[SAVE_PUZZLE_WINS] = c.layout;
         m_Board.StartLevel(GAME_MODE_PUZZLE);
         EXPECT_EQ(m_Board.m_Tiles.size(), c.tiles);
         EXPECT_EQ(m_Board.m_nGoal, c.tiles ? 1 : 0);

@@ -112,18 +112,18 @@ TEST_F(Update, TheWarningStartsInTheFrameTheTimeLeftDropsBelowThirtySeconds)
     int startedIn = -1;
     for (int i = 0; i < 6; ++i) {
         PlayFrame(m_Board, frames[i]);
-        if (startedIn < 0 && CountEvents(BOARD_EVENT_SOUND_LOOP, 14) > 0)
+        if (startedIn < 0 && CountEvents(BOARD_EVENT_SOUND_LOOP, SOUND_CLOCK_WARNING) > 0)
             startedIn = i;
     }
     EXPECT_EQ(startedIn, 1);
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_LOOP, 14), 1);
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_LOOP, SOUND_CLOCK_WARNING), 1);
     EXPECT_NEAR(m_Board.m_fTimeLeft, 30.05 - 0.15, 1e-4);
 
     // It stops at the time-out, and the end sound comes.
     PlayUntil(0.04f, [&] { return m_Board.m_Result != RESULT_NONE; });
-    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_LOOP, 14), 1);
-    EXPECT_GE(CountEvents(BOARD_EVENT_SOUND_STOP, 14), 1);
-    EXPECT_GE(CountEvents(BOARD_EVENT_SOUND, 22), 1);
+    EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_LOOP, SOUND_CLOCK_WARNING), 1);
+    EXPECT_GE(CountEvents(BOARD_EVENT_SOUND_STOP, SOUND_CLOCK_WARNING), 1);
+    EXPECT_GE(CountEvents(BOARD_EVENT_SOUND, SOUND_TIME_UP), 1);
     EXPECT_EQ(m_Board.m_fTimeLeft, 0);
     EXPECT_EQ(m_Board.m_fTimeUsed, m_Board.m_fTimeLimit);
 }
@@ -144,7 +144,7 @@ TEST_F(Update, TheClockRunsInEveryRunButTheEndless)
         Play(100);
         EXPECT_NEAR(m_Board.m_fTimeUsed, c.used, 1e-3);
         EXPECT_NEAR(m_Board.m_fTimeLeft, 31 - c.used, 1e-3);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_LOOP, 14), c.used > 0 ? 1 : 0);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_LOOP, SOUND_CLOCK_WARNING), c.used > 0 ? 1 : 0);
     }
 }
 
@@ -180,7 +180,7 @@ TEST_F(Update, ATimeOutEndsTheLevelByModeAndRun)
         EXPECT_NEAR(frames, 6, 1) << "the first frame past 0.1 s";
         EXPECT_EQ(m_Board.m_Result, c.result);
         EXPECT_EQ(CountEvents(BOARD_EVENT_TEXT, c.string), 1);
-        EXPECT_GE(CountEvents(BOARD_EVENT_SOUND, 22), 1);
+        EXPECT_GE(CountEvents(BOARD_EVENT_SOUND, SOUND_TIME_UP), 1);
         EXPECT_EQ(m_Board.m_PowerToFire, c.powerCancelled ? -1 : POWER_REWARD);
         EXPECT_FLOAT_EQ(m_Board.m_fStateTimer, 2 - 0.02f) << "at rest, the wait starts in the same frame";
 
@@ -227,7 +227,7 @@ TEST_F(Update, ATimeOutWaitsForPowersAndMovingTilesToEnd)
         EXPECT_EQ(m_Board.m_Result, RESULT_NONE);
         EXPECT_EQ(m_Board.m_fTimeUsed, m_Board.m_fTimeLimit);
         EXPECT_EQ(m_Board.m_fTimeLeft, 0);
-        EXPECT_GE(CountEvents(BOARD_EVENT_SOUND, 22), 25);
+        EXPECT_GE(CountEvents(BOARD_EVENT_SOUND, SOUND_TIME_UP), 25);
         if (c.busy == POWER) {
             m_Board.ClearEffects();
             m_Board.m_PowerState = POWER_STATE_IDLE;
@@ -281,7 +281,7 @@ TEST_F(Update, CollectingTheLastGoalTileWinsACampaignLevelAtOnce)
         EXPECT_EQ(m_Board.m_Result, RESULT_WON);
         EXPECT_EQ(m_Board.m_fStateTimer, 2);
         EXPECT_EQ(CountEvents(BOARD_EVENT_TEXT, 50), 1);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 1), 1);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_FANFARE), 1);
         EXPECT_EQ(m_Board.m_ChosenPower, -1);
         EXPECT_EQ(m_Board.m_PrevPower, POWER_BOMB);
         EXPECT_EQ(m_Board.m_bAtRest, 0);
@@ -317,7 +317,7 @@ TEST_F(Update, TenTilesAtOnceShakeTheBoardOutsideThePuzzle)
         Events().clear();
         Click(m_Board, 11, 13, 0.02f, PlayFrame);
         PlayUntil(0.02f, [&] { return m_Board.m_Tiles.size() == 3; });
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 11), c.sound ? 1 : 0);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_BIG_CLEAR), c.sound ? 1 : 0);
         EXPECT_EQ(m_Board.m_fShake, c.shake ? 6 : 0);
         if (!c.shake)
             continue;
@@ -383,7 +383,7 @@ TEST_F(Update, RowsComeAfterTheirPeriodOfRestNineTimesAsFastWithoutAMove)
         EXPECT_EQ(m_Board.m_Tiles.size(), before + 12);
         EXPECT_EQ(m_Board.m_bAtRest, 0);
         EXPECT_LT(m_Board.m_fRowTimer, 0.2f) << "the period is taken off the timer";
-        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, 3), 1);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_NEW_ROW), 1);
     }
 }
 
@@ -512,11 +512,11 @@ TEST_F(Update, APuzzleWithNoGroupLeftIsWonWithOnlyStonesAndLostWithColoursLeft)
         int result, string, sound;
         int endState;
     } cases[] = {
-        {"only stones, campaign", {"S...s......."}, CHALLENGE_NONE, RESULT_WON, 50, 1, BOARD_WON},
-        {"only stones, challenge", {"S...s......."}, CHALLENGE_TIMED, RESULT_WON, 200, 1, BOARD_CHALLENGE_OVER},
-        {"an empty board", {}, CHALLENGE_NONE, RESULT_WON, 50, 1, BOARD_WON},
-        {"colours left, campaign", {"RG...s......"}, CHALLENGE_NONE, RESULT_LOST, 175, 22, BOARD_LOST},
-        {"colours left, challenge", {"RG.........."}, CHALLENGE_ENDLESS, RESULT_LOST, 6, 22, BOARD_CHALLENGE_FAILED},
+        {"only stones, campaign", {"S...s......."}, CHALLENGE_NONE, RESULT_WON, 50, SOUND_FANFARE, BOARD_WON},
+        {"only stones, challenge", {"S...s......."}, CHALLENGE_TIMED, RESULT_WON, 200, SOUND_FANFARE, BOARD_CHALLENGE_OVER},
+        {"an empty board", {}, CHALLENGE_NONE, RESULT_WON, 50, SOUND_FANFARE, BOARD_WON},
+        {"colours left, campaign", {"RG...s......"}, CHALLENGE_NONE, RESULT_LOST, 175, SOUND_TIME_UP, BOARD_LOST},
+        {"colours left, challenge", {"RG.........."}, CHALLENGE_ENDLESS, RESULT_LOST, 6, SOUND_TIME_UP, BOARD_CHALLENGE_FAILED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -555,10 +555,10 @@ TEST_F(Update, EachModeShowsItsFirstTimeMessageAtRestWhileItHasNoWin)
     struct Case
     {
         int mode, winsEntry, message;
-    } cases[] = {{GAME_MODE_PUSH, 19, 59},
-                 {GAME_MODE_DROP, 21, 60},
-                 {GAME_MODE_REFILL, 20, 61},
-                 {GAME_MODE_PUZZLE, 22, 62}};
+    } cases[] = {{GAME_MODE_PUSH, SAVE_PUSH_WINS, MSG_FIRST_PUSH},
+                 {GAME_MODE_DROP, SAVE_DROP_WINS, MSG_FIRST_DROP},
+                 {GAME_MODE_REFILL, SAVE_REFILL_WINS, MSG_FIRST_REFILL},
+                 {GAME_MODE_PUZZLE, SAVE_PUZZLE_WINS, MSG_FIRST_PUZZLE}};
     for (const Case& c : cases)
         for (int wins : {0, 1}) {
             SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", wins " << wins);
@@ -576,7 +576,7 @@ TEST_F(Update, TheLockAndStoneMessagesFollowTheirFirstTiles)
     struct Case
     {
         const char* what;
-        bool lockedSeen, stoneSeen;  // save entries 69 and 70
+        bool lockedSeen, stoneSeen;  // the two messages seen before
         bool lockedCell, stoneCell;
         bool powerActive, result;
         bool message69, message70;
@@ -589,10 +589,10 @@ TEST_F(Update, TheLockAndStoneMessagesFollowTheirFirstTiles)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        g_SaveData[19] = 1;
+        g_SaveData[SAVE_PUSH_WINS] = 1;
         BuildLevel(m_Board, GAME_MODE_PUSH, {"RRR........."});
-        g_SaveData[69] = c.lockedSeen;
-        g_SaveData[70] = c.stoneSeen;
+        g_SaveData[MSG_LOCKED_TILES] = c.lockedSeen;
+        g_SaveData[MSG_STONES] = c.stoneSeen;
         g_FirstLockedCell[0] = c.lockedCell ? 2 : -1;
         g_FirstStoneCell[0] = c.stoneCell ? 3 : -1;
         m_Board.m_bPowerActive = c.powerActive;
@@ -602,8 +602,8 @@ TEST_F(Update, TheLockAndStoneMessagesFollowTheirFirstTiles)
         }
         Events().clear();
         Play(2);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_MESSAGE, 69) > 0, c.message69);
-        EXPECT_EQ(CountEvents(BOARD_EVENT_MESSAGE, 70) > 0, c.message70);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_MESSAGE, MSG_LOCKED_TILES) > 0, c.message69);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_MESSAGE, MSG_STONES) > 0, c.message70);
     }
     g_FirstLockedCell[0] = g_FirstLockedCell[1] = g_FirstStoneCell[0] = g_FirstStoneCell[1] = -1;
 }

@@ -15,10 +15,11 @@
 #include "graphics/SpriteFile.h"
 #include "platform/D3D9.h"
 #include "platform/D3DX9.h"
-#include "platform/RasterImage.h"
-#include "platform/Text.h"
+#include "platform/internal/RasterImage.h"
+#include "platform/internal/Text.h"
 #include "shell/DeviceLayer.h"
 #include "shell/Folders.h"
+#include "ScreenDevice.h"
 
 namespace content_test {
 
@@ -50,26 +51,13 @@ protected:
     void SetUp() override
     {
         UseProgramFolder(GameDir());
-        D3DXMatrixIdentity(&g_matIdentity);
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = 800;
-        pp.BackBufferHeight = 600;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device), D3D_OK);
-        ASSERT_EQ(D3DXCreateSprite(device, &g_pSprite), D3D_OK);
-        D3DXMATRIX projection;
-        D3DXMatrixOrthoOffCenterLH(&projection, 0.5f, 800.5f, 600.5f, 0.5f, 0.0f, 1.0f);
-        device->SetTransform(D3DTS_PROJECTION, &projection);
+        ASSERT_TRUE(screen.Create("", false));
+        device = screen.device;
     }
     void TearDown() override
     {
-        if (g_pSprite)
-            g_pSprite->Release();
-        g_pSprite = nullptr;
-        if (device)
-            device->Release();
-        if (d3d)
-            d3d->Release();
+        screen.Release();
+        device = nullptr;
     }
 
     // A sprite file of the media pack, loaded with its textures.
@@ -79,7 +67,7 @@ protected:
         return file.Load(entry) >= 0;
     }
 
-    IDirect3D9* d3d = nullptr;
+    testing_support::ScreenDevice screen;
     IDirect3DDevice9* device = nullptr;
 };
 

@@ -271,6 +271,24 @@ TEST_F(ContactSheet, EveryFrameOfEverySpriteFile)
     }
 }
 
+// The tiles three times their size on their empty cell: every kind in every look, plain,
+// lit, collectible, locked.
+TEST_F(ContactSheet, TilesEnlarged)
+{
+    CSpriteFile board;
+    ASSERT_TRUE(LoadSprites(board, 18));
+    Begin(0xFF141638);
+    Label(1, 8, 4, L"tiles x3", 0xFFFFE0A0);
+    for (int kind = 0; kind < 6; ++kind)
+        for (int frame = 0; frame < 8; ++frame)
+        {
+            const float x = 8 + 98.0f * frame, y = 26 + 95.0f * kind;
+            AnimScaled(board, 7, 0, x, y, 3);
+            AnimScaled(board, 8 + kind, frame, x, y, 3);
+        }
+    Save("tiles");
+}
+
 TEST_F(ContactSheet, EveryFontsAlphabet)
 {
     // The alphabet is the characters of glyphs 0 up, shown as each font draws them.

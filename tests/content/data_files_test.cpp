@@ -297,10 +297,10 @@ TEST_F(SpriteFiles, PiecesSitWhereTheDrawingCodePutsThem)
         {18, 8, 0, 0, 0, 32, 32},   {18, 13, 7, 0, 0, 32, 32},  {18, 7, 0, 0, 0, 32, 32},
         {18, 7, 2, 0, 0, 32, 32},   {18, 14, 11, 0, 0, 32, 32}, {18, 16, 0, 0, 0, 32, 32},
         {18, 23, 0, 0, 0, 32, 32},
-        // The board frame, outside the grid, 12 thick (the preview strip is 15 away).
-        {18, 6, 0, -12, 0, 12, 32}, {18, 6, 1, 0, 0, 12, 32},   {18, 6, 2, 0, -12, 32, 12},
-        {18, 6, 3, 0, 0, 32, 12},   {18, 6, 4, -12, -12, 12, 12}, {18, 6, 5, 0, -12, 12, 12},
-        {18, 6, 6, -12, 0, 12, 12}, {18, 6, 7, 0, 0, 12, 12},
+        // The board frame, outside the grid, 15 thick: up to the preview strip 15 away.
+        {18, 6, 0, -15, 0, 15, 32}, {18, 6, 1, 0, 0, 15, 32},   {18, 6, 2, 0, -15, 32, 15},
+        {18, 6, 3, 0, 0, 32, 15},   {18, 6, 4, -15, -15, 15, 15}, {18, 6, 5, 0, -15, 15, 15},
+        {18, 6, 6, -15, 0, 15, 15}, {18, 6, 7, 0, 0, 15, 15},
         // The preview strip: a left end left of its point, columns, a right end.
         {18, 27, 0, -12, 0, 12, 32}, {18, 27, 1, 0, 0, 32, 32}, {18, 27, 2, 0, 0, 12, 32},
         // HUD panels: the left one from (0, 0), the right one ending at its point (800, 0).

@@ -105,6 +105,9 @@ TEST_F(TextFit, WindowLabelsFitTheirBoxes)
     // High-score table titles in their 460-wide frame.
     for (int id = 206; id <= 213; ++id)
         EXPECT_LE(Width(1, id), 440) << "string " << id;
+    // The ten rows of a table, one line of font 1 each, from the table's top at y 190 down to the
+    // frame of the paging buttons at y 400.
+    EXPECT_LE(10 * Line(1), 400 - 190);
 }
 
 TEST_F(TextFit, PanelTitlesFitTheCrestBehindThem)

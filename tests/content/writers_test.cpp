@@ -38,9 +38,7 @@ protected:
     }
     void WriteMedia(const std::vector<PackEntry>& entries)
     {
-        const Bytes pack = WritePack(entries);
-        std::ofstream(folder / "Resources" / "media.wdx", std::ios::binary)
-            .write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
+        WriteFile(folder / "Resources" / "media.wdx", WritePack(entries));
     }
     std::filesystem::path folder;
 };
@@ -81,12 +79,29 @@ TEST_F(WrittenPacks, EntriesComeBackByNumberAndByName)
     g_PackFile.Close();
 }
 
+// The entries follow the table with nothing between them, and the file is whole once written:
+// no part file is left beside it, and a file that cannot be written is reported.
+TEST_F(WrittenPacks, EntriesFollowTheTableInTheWholeFile)
+{
+    WriteMedia({{"abc", Bytes(10, 1)}, {"defgh", Bytes(20, 2)}, {"i", Bytes(30, 3)}});
+    EXPECT_EQ(g_PackFile.OpenEntry(L"media.wdx", 2), 30);
+    EXPECT_EQ(std::ftell(g_PackFile.m_pFile), 59);  // 5 + (1+3+4) + (1+5+4) + (1+1+4) + 10 + 20
+    g_PackFile.Close();
+    EXPECT_FALSE(std::filesystem::exists(folder / "Resources" / "media.wdx.part"));
+
+    // A folder is made for the file; a file where its folder should be cannot be got past.
+    WriteFile(folder / "more" / "deeper" / "notes.txt", std::string("x"));
+    EXPECT_EQ(std::filesystem::file_size(folder / "more" / "deeper" / "notes.txt"), 1u);
+    EXPECT_THROW(WriteFile(folder / "Resources" / "media.wdx" / "inside.txt", std::string("x")), std::runtime_error);
+}
+
 TEST(PackWriter, RefusesNamesTheGameCouldNotFindTheirEntryBy)
 {
     const std::vector<std::vector<std::string>> refused = {
         {""},                    // an empty name answers every search
         {"abc", "abc.png"},      // the first would answer a search for the second
         {"abc.png", "abc"},      // and the other way round for the first
+        {"sound1", "sound10"},
         {"same.png", "same.png"},
         {std::string(256, 'n')},
     };

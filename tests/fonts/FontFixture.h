@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "FontTestData.h"
+#include "ScreenDevice.h"
 #include "TestSupport.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/StringTable.h"
 #include "platform/D3D9.h"
 #include "platform/D3DX9.h"
-#include "platform/RasterImage.h"
+#include "platform/internal/RasterImage.h"
 #include "shell/DeviceLayer.h"
 #include "shell/Folders.h"
 
@@ -90,20 +91,9 @@ protected:
         swprintf(g_szUserFolder, MAX_PATH, L"%ls/", dir.Path().wstring().c_str());
         std::filesystem::create_directory(dir.Path() / "Resources");
 
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = 800;
-        pp.BackBufferHeight = 600;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device), D3D_OK);
-        ASSERT_EQ(D3DXCreateSprite(device, &g_pSprite), D3D_OK);
-        D3DXMatrixIdentity(&g_matIdentity);
-        D3DXMatrixOrthoOffCenterLH(&g_matProjection, 0.5f, 800.5f, 600.5f, 0.5f, 0.0f, 1.0f);
-        device->SetTransform(D3DTS_PROJECTION, &g_matProjection);
-        // The game's sampler states.
-        device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-        device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-        device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_MIRROR);
-        device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_MIRROR);
+        // The game's projection and sampler states.
+        ASSERT_TRUE(screen.Create());
+        device = screen.device;
 
         // Entry 0 is a decoy, 1 the texture, 2 the glyph file.
         WritePack({"decoy", GlyphTexturePng(kGlyphs), GlyphFile(kGlyphs)});
@@ -114,13 +104,10 @@ protected:
     void TearDown() override
     {
         font.OnDestroyDevice();
-        if (g_pSprite)
-            g_pSprite->Release();
-        g_pSprite = nullptr;
+        screen.Release();
+        device = nullptr;
         delete g_pStringTable;
         g_pStringTable = nullptr;
-        device->Release();
-        d3d->Release();
         g_szProgramFolder[0] = 0;
         g_szUserFolder[0] = 0;
     }
@@ -175,7 +162,7 @@ protected:
     }
 
     testing_support::TempDir dir;
-    IDirect3D9* d3d = nullptr;
+    testing_support::ScreenDevice screen;
     IDirect3DDevice9* device = nullptr;
     CBitmapFont font;
 };

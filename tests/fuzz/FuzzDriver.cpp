@@ -1,16 +1,20 @@
-// A deterministic stand-in for libFuzzer when the compiler has none: feeds the target seeds
-// made here (small PNG and JPEG pictures of several kinds) and then a fixed number of seeded
-// mutations of them: bit flips, chosen byte values, truncations, insertions, deletions and
-// repeated slices. Run as: fuzz_<target> [iterations].
+// A deterministic stand-in for libFuzzer when the compiler has none: feeds the target its seeds
+// (every file of the seed folder given, or else small PNG and JPEG pictures of several kinds made
+// here) and then a fixed number of seeded mutations of them: bit flips, chosen byte values,
+// truncations, insertions, deletions and repeated slices. Run as:
+// fuzz_<target> [iterations] [seed folder].
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <vector>
 
-#include <jpeglib.h>
-
-#include "platform/RasterImage.h"
+#include "platform/internal/RasterImage.h"
+#include "tests/support/JpegEncoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -30,34 +34,11 @@ Bytes Png(int width, int height, bool alpha)
 
 Bytes Jpeg(int width, int height, int components, bool progressive)
 {
-    jpeg_compress_struct jpeg;
-    jpeg_error_mgr error;
-    jpeg.err = jpeg_std_error(&error);
-    jpeg_create_compress(&jpeg);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&jpeg, &buffer, &size);
-    jpeg.image_width = static_cast<JDIMENSION>(width);
-    jpeg.image_height = static_cast<JDIMENSION>(height);
-    jpeg.input_components = components;
-    jpeg.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
-    jpeg_set_defaults(&jpeg);
-    jpeg_set_quality(&jpeg, 75, TRUE);
-    if (progressive)
-        jpeg_simple_progression(&jpeg);
-    jpeg_start_compress(&jpeg, TRUE);
-    std::vector<uint8_t> row(static_cast<size_t>(width) * components);
-    while (jpeg.next_scanline < jpeg.image_height) {
-        for (size_t x = 0; x < row.size(); ++x)
-            row[x] = static_cast<uint8_t>(x * 11 + jpeg.next_scanline * 29);
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&jpeg, &p, 1);
-    }
-    jpeg_finish_compress(&jpeg);
-    Bytes out(buffer, buffer + size);
-    jpeg_destroy_compress(&jpeg);
-    std::free(buffer);
-    return out;
+    Bytes samples(static_cast<size_t>(width) * height * components);
+    const size_t rowBytes = static_cast<size_t>(width) * components;
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<uint8_t>((i % rowBytes) * 11 + (i / rowBytes) * 29);
+    return testing_support::EncodeJpeg(samples.data(), width, height, components, 75, progressive);
 }
 
 void Mutate(Bytes& b, std::mt19937& rng)
@@ -120,8 +101,24 @@ void Mutate(Bytes& b, std::mt19937& rng)
 int main(int argc, char** argv)
 {
     long iterations = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 3000;
-    const std::vector<Bytes> seeds = {Png(5, 4, true),           Png(17, 3, false),         Png(1, 1, true),
-                                      Jpeg(16, 8, 3, false),     Jpeg(9, 13, 1, false),     Jpeg(24, 16, 3, true)};
+    std::vector<Bytes> seeds;
+    if (argc > 2) {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(argv[2]))
+            files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (const auto& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    } else {
+        seeds = {Png(5, 4, true),       Png(17, 3, false),     Png(1, 1, true),
+                 Jpeg(16, 8, 3, false), Jpeg(9, 13, 1, false), Jpeg(24, 16, 3, true)};
+    }
+    if (seeds.empty()) {
+        std::fprintf(stderr, "no seeds\n");
+        return 1;
+    }
     for (const Bytes& seed : seeds)
         LLVMFuzzerTestOneInput(seed.data(), seed.size());
     std::mt19937 rng(20240517);

@@ -6,7 +6,7 @@
 
 #include "platform/D3D9.h"
 #include "platform/D3DX9.h"
-#include "platform/RasterImage.h"
+#include "platform/internal/RasterImage.h"
 
 namespace fuzz {
 

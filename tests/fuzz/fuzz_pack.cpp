@@ -1,49 +1,31 @@
-// Fuzz target of the pack reader: the input is a whole ".wdx" pack. Every operation runs on it
-// by index and by name; the results must stay inside the file.
-
-#include <unistd.h>
+// Fuzz target of the pack reader: the input is a header of six bytes (three entry numbers) and
+// then a whole ".wdx" pack. Every operation runs on it by index (the first few entries and the
+// chosen ones) and by name; the results must stay inside the file.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
+#include "FuzzInput.h"
 #include "graphics/PackFile.h"
-#include "platform/Text.h"
-#include "shell/Folders.h"
-
-namespace {
-
-std::filesystem::path g_packPath;
-
-// A program folder of our own under the temporary folder, made on the first input.
-void Prepare()
-{
-    if (!g_packPath.empty())
-        return;
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("quillmoor-fuzz-pack-" + std::to_string(getpid()));
-    std::filesystem::create_directories(root / "Resources");
-    g_packPath = root / "Resources" / "media.wdx";
-    std::wstring folder = plat::WideFromUtf8(root.string()) + L"/";
-    swprintf(g_szProgramFolder, MAX_PATH, L"%ls", folder.c_str());
-    swprintf(g_szTempFile, MAX_PATH, L"%lsdata.tmp", folder.c_str());
-    swprintf(g_szUserFolder, MAX_PATH, L"%ls", folder.c_str());
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Prepare();
-    {
-        std::ofstream out(g_packPath, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    const size_t header = 6;
+    if (size < header)
+        return 0;
+    fuzz::CInput choices(data, header);
+    std::vector<int> entries = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+    for (int k = 0; k < 2; ++k)
+        entries.push_back(choices.Range(-2, 65533));
+    const int extracted = choices.Range(-2, 65533);
+    data += header;
+    size -= header;
+    fuzz::WriteFile(fuzz::Folders("pack") / "Resources" / "media.wdx", data, size);
     CPackFile& pack = g_PackFile;
-    for (int i = -1; i <= 8; ++i) {
+    for (int i : entries) {
         int length = pack.OpenEntry(L"media.wdx", i);
         if (length >= 0) {
             long at = ftell(pack.m_pFile);
@@ -70,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         pack.FindEntry(L"media.wdx", name.substr(cut).c_str());
     pack.FindEntry(L"media.wdx", "");
     pack.ExtractEntry(L"media.wdx", 0);
+    pack.ExtractEntry(L"media.wdx", extracted);
     pack.Close();
     return 0;
 }

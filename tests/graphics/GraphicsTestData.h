@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/RasterImage.h"
-#include "platform/Text.h"
+#include "platform/internal/RasterImage.h"
+#include "platform/internal/Text.h"
 #include "shell/Folders.h"
 
 namespace graphics_test {

@@ -20,7 +20,7 @@
 #include "graphics/Helpers.h"
 #include "graphics/ParticleSystem.h"
 #include "graphics/StringTable.h"
-#include "platform/RasterImage.h"
+#include "platform/internal/RasterImage.h"
 #include "platform/D3D9.h"
 #include "platform/D3DX9.h"
 #include "shell/DeviceLayer.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GraphicsTestData.h"
+#include "ScreenDevice.h"
 #include "graphics/PackFile.h"
 #include "graphics/SpriteAnim.h"
 #include "graphics/SpriteFile.h"
@@ -129,28 +130,20 @@ private:
 struct MutationTest : ::testing::Test
 {
     ProgramFolder folder;
-    IDirect3D9* d3d = nullptr;
+    testing_support::ScreenDevice screen;
     IDirect3DDevice9* device = nullptr;
-    ID3DXSprite* savedSprite = nullptr;
 
     void SetUp() override
     {
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp{};
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device), D3D_OK);
-        savedSprite = g_pSprite;
-        ASSERT_EQ(D3DXCreateSprite(device, &g_pSprite), D3D_OK);
-        D3DXMatrixOrthoOffCenterLH(&g_matProjection, 0.5f, 800.5f, 600.5f, 0.5f, 0.0f, 1.0f);
-        device->SetTransform(D3DTS_PROJECTION, &g_matProjection);
+        ASSERT_TRUE(screen.Create("", false));
+        device = screen.device;
         // Damaged widths log a line per field; the log of thousands of runs is of no interest.
         swprintf(g_szUserFolder, MAX_PATH, L"%lsno-such-folder/", folder.Root().c_str());
     }
     void TearDown() override
     {
-        g_pSprite->Release();
-        g_pSprite = savedSprite;
-        device->Release();
-        d3d->Release();
+        screen.Release();
+        device = nullptr;
     }
 
     // Every index a loaded file holds names a record of its table.

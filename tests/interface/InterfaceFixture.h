@@ -14,9 +14,10 @@
 #include "interface/InterfaceManager.h"
 #include "platform/D3D9.h"
 #include "platform/D3DX9.h"
-#include "platform/Text.h"
+#include "platform/internal/Text.h"
 #include "shell/DeviceLayer.h"
 #include "shell/Folders.h"
+#include "ScreenDevice.h"
 #include "TestSupport.h"
 
 namespace interface_test {
@@ -34,15 +35,9 @@ protected:
         swprintf(g_szUserFolder, MAX_PATH, L"%ls", temp.c_str());
         swprintf(g_szTempFile, MAX_PATH, L"%lsdata.tmp", temp.c_str());
 
-        D3DXMatrixIdentity(&g_matIdentity);
-        D3DXMatrixOrthoOffCenterLH(&g_matProjection, 0.5f, 800.5f, 600.5f, 0.5f, 0.0f, 1.0f);
-        s_pD3D = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = 800;
-        pp.BackBufferHeight = 600;
-        ASSERT_EQ(s_pD3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &s_pDevice), D3D_OK);
-        ASSERT_EQ(D3DXCreateSprite(s_pDevice, &g_pSprite), D3D_OK);
-        SetScreenProjection(s_pDevice);
+        s_pScreen = new testing_support::ScreenDevice;
+        ASSERT_TRUE(s_pScreen->Create("", false));
+        s_pDevice = s_pScreen->device;
 
         // The device hooks and the loading screen's steps, in the game's order.
         for (CBitmapFont& font : g_Fonts)
@@ -64,15 +59,9 @@ protected:
             font.OnDestroyDevice();
         delete g_pStringTable;
         g_pStringTable = nullptr;
-        if (g_pSprite)
-            g_pSprite->Release();
-        g_pSprite = nullptr;
-        if (s_pDevice)
-            s_pDevice->Release();
-        if (s_pD3D)
-            s_pD3D->Release();
+        delete s_pScreen;
+        s_pScreen = nullptr;
         s_pDevice = nullptr;
-        s_pD3D = nullptr;
         g_szUserFolder[0] = 0;
         g_szTempFile[0] = 0;
         delete s_pUserDir;
@@ -119,13 +108,13 @@ protected:
                                              -300);
     }
 
-    static IDirect3D9* s_pD3D;
+    static testing_support::ScreenDevice* s_pScreen;
     static IDirect3DDevice9* s_pDevice;
     static testing_support::TempDir* s_pUserDir;
 };
 
 inline testing_support::TempDir* InterfaceTest::s_pUserDir = nullptr;
-inline IDirect3D9* InterfaceTest::s_pD3D = nullptr;
+inline testing_support::ScreenDevice* InterfaceTest::s_pScreen = nullptr;
 inline IDirect3DDevice9* InterfaceTest::s_pDevice = nullptr;
 
 }  // namespace interface_test

@@ -8,7 +8,7 @@
 
 #include "InterfaceFixture.h"
 #include "WindowList.h"
-#include "platform/RasterImage.h"
+#include "platform/internal/RasterImage.h"
 #include "shell/Users.h"
 
 namespace interface_test {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Framework.h"
+#include "platform/internal/Framework.h"
 
 using plat::CommandLine;
 using plat::ParseCommandLine;

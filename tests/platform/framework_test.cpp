@@ -7,7 +7,7 @@
 
 #include "TestSupport.h"
 #include "platform/DXUT.h"
-#include "platform/Framework.h"
+#include "platform/internal/Framework.h"
 #include "platform/Headless.h"
 #include "platform/backend/KeyCodes.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/D3D9.h"
-#include "platform/RasterKernels.h"
+#include "platform/internal/RasterKernels.h"
 
 namespace {
 
@@ -103,11 +103,28 @@ TEST_F(KernelLevels, EverySimdLevelSamplesTheSameBytesAsThePlainOne)
     }
 }
 
-TEST_F(KernelLevels, OnePassSampleAndBlendEqualsSamplingThenBlendingAtEveryLevel)
+// SampleBlendRow, or SampleTintBlendRow through a cache or none.
+struct OnePassRow
+{
+    bool anyTint = false;
+    plat::raster::RowCache* cache = nullptr;
+
+    bool operator()(const IDirect3DTexture9& t, const plat::raster::Sampler& s, const Row& r, uint32_t* dst,
+                    uint32_t tint, const plat::raster::Blend& blend) const
+    {
+        if (!anyTint)
+            return plat::raster::SampleBlendRow(t, s, true, r.u, r.v, r.du, r.dv, r.n, dst, tint, blend);
+        return plat::raster::SampleTintBlendRow(t, s, true, r.u, r.v, r.du, r.dv, r.n, dst, tint, blend, cache);
+    }
+};
+
+// A one-pass kernel against SampleRow then BlendRow, on random rows over a random background,
+// for both blends with alpha, the given tints and every level.
+void ExpectOnePassEqualsTwoPasses(OnePassRow onePassRow, std::initializer_list<uint32_t> tints,
+                                  const std::vector<Row>& rows)
 {
     const int w = 24, h = 20;
     IDirect3DTexture9* texture = PatchyTexture(w, h, 7);
-    const std::vector<Row> rows = RandomRows(w, h, 8, 300);
     plat::raster::Sampler sampler;
     sampler.linearMag = sampler.linearMin = true;
     sampler.u = sampler.v = plat::raster::Address::Mirror;
@@ -116,7 +133,7 @@ TEST_F(KernelLevels, OnePassSampleAndBlendEqualsSamplingThenBlendingAtEveryLevel
     for (uint32_t& p : background)
         p = rng();
     for (DWORD destBlend : {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE})
-        for (uint32_t tint : {0xFFFFFFFFu, 0x80FFFFFFu, 0x01FFFFFFu, 0x00FFFFFFu}) {
+        for (uint32_t tint : tints) {
             const plat::raster::Blend blend = plat::raster::BlendFromStates(TRUE, D3DBLEND_SRCALPHA, destBlend);
             for (Simd level : Levels()) {
                 plat::raster::UseSimd(level);
@@ -125,8 +142,7 @@ TEST_F(KernelLevels, OnePassSampleAndBlendEqualsSamplingThenBlendingAtEveryLevel
                     std::vector<uint32_t> expected = background, actual = background, samples(80);
                     plat::raster::SampleRow(*texture, sampler, true, r.u, r.v, r.du, r.dv, r.n, samples.data());
                     plat::raster::BlendRow(expected.data(), samples.data(), r.n, tint, blend);
-                    if (!plat::raster::SampleBlendRow(*texture, sampler, true, r.u, r.v, r.du, r.dv, r.n,
-                                                      actual.data(), tint, blend))
+                    if (!onePassRow(*texture, sampler, r, actual.data(), tint, blend))
                         continue;
                     ++onePass;
                     ASSERT_EQ(actual, expected) << "blend " << destBlend << ", tint " << std::hex << tint << std::dec
@@ -135,6 +151,16 @@ TEST_F(KernelLevels, OnePassSampleAndBlendEqualsSamplingThenBlendingAtEveryLevel
                 EXPECT_GT(onePass, 200);  // most rows lie inside the texture's border
             }
         }
+    texture->Release();
+}
+
+TEST_F(KernelLevels, OnePassSampleAndBlendEqualsSamplingThenBlendingAtEveryLevel)
+{
+    ExpectOnePassEqualsTwoPasses({}, {0xFFFFFFFFu, 0x80FFFFFFu, 0x01FFFFFFu, 0x00FFFFFFu}, RandomRows(24, 20, 8, 300));
+    IDirect3DTexture9* texture = PatchyTexture(24, 20, 7);
+    plat::raster::Sampler sampler;
+    sampler.linearMag = sampler.linearMin = true;
+    sampler.u = sampler.v = plat::raster::Address::Mirror;
     // A tint with a colour, or a blend without alpha, takes the two passes.
     std::vector<uint32_t> dst(8);
     EXPECT_FALSE(plat::raster::SampleBlendRow(*texture, sampler, true, 65536, 65536, 65536, 0, 8, dst.data(),
@@ -144,6 +170,39 @@ TEST_F(KernelLevels, OnePassSampleAndBlendEqualsSamplingThenBlendingAtEveryLevel
                                               0xFFFFFFFFu,
                                               plat::raster::BlendFromStates(TRUE, D3DBLEND_ONE, D3DBLEND_ONE)));
     texture->Release();
+}
+
+TEST_F(KernelLevels, OnePassTintedSampleAndBlendEqualsSamplingThenBlendingAtEveryLevel)
+{
+    // Coloured tints of every alpha, a white one, and tints with a zero channel or a full one.
+    ExpectOnePassEqualsTwoPasses(
+        {true, nullptr}, {0xFFFF4040u, 0x80FFD0A0u, 0xFE0000FFu, 0x01FF00FFu, 0x00804020u, 0xC0FFFFFFu}, RandomRows(24, 20, 8, 300));
+}
+
+// Rows at one height the way a sprite that is not turned gives them: runs of rows that start
+// alike, stepping down, up, staying on a texel row or skipping some, through one cache.
+std::vector<Row> SpriteRows(uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    auto range = [&](int64_t lo, int64_t hi) { return lo + static_cast<int64_t>(rng() % (hi - lo + 1)); };
+    std::vector<Row> rows;
+    for (int sprite = 0; sprite < 40; ++sprite) {
+        const int n = static_cast<int>(range(1, 70));
+        const int64_t du = range(65536 / 4, 65536 * 3 / 2) * (sprite % 5 == 0 ? -1 : 1);
+        const int64_t u = du > 0 ? range(0, 24 * int64_t{65536} - du * (n - 1)) : range(-du * (n - 1), 24 * 65536);
+        int64_t v = range(0, 19 * int64_t{65536}), dv = range(-65536 * 2, 65536 * 2);
+        for (int k = 0; k < 12; ++k) {
+            rows.push_back({std::max<int64_t>(u, 0), v, n > 1 ? du : 0, 0, n});
+            v = std::clamp<int64_t>(v + dv, 0, 20 * int64_t{65536} - 1);
+        }
+    }
+    return rows;
+}
+
+TEST_F(KernelLevels, RowsSharingACacheBlendTheSamePixelsAsSamplingThenBlending)
+{
+    plat::raster::RowCache cache;
+    ExpectOnePassEqualsTwoPasses({true, &cache}, {0xFFFFFFFFu, 0x80FFFFFFu, 0xFFFF4040u, 0x40A0FF10u}, SpriteRows(21));
 }
 
 TEST_F(KernelLevels, AlphaFillGivesTheSameBytesAtEveryLevel)

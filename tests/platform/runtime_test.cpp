@@ -5,7 +5,7 @@
 #include <cwchar>
 
 #include "TestSupport.h"
-#include "platform/Text.h"
+#include "platform/internal/Text.h"
 #include "platform/Windows.h"
 
 using testing_support::ReadFileBytes;

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 #include <zlib.h>
 
 #include "platform/D3D9.h"
 #include "platform/D3DX9.h"
 #include "platform/Headless.h"
-#include "platform/RasterImage.h"
-#include "platform/Text.h"
+#include "platform/internal/RasterImage.h"
+#include "platform/internal/Text.h"
+#include "JpegEncoder.h"
 #include "TestSupport.h"
 
 namespace {
@@ -75,35 +75,13 @@ Bytes MakePng(uint32_t width, uint32_t height, uint8_t colourType, uint8_t depth
 // A JPEG of width x height in one colour, made with libjpeg at full quality.
 Bytes MakeJpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b)
 {
-    jpeg_compress_struct jpeg;
-    jpeg_error_mgr error;
-    jpeg.err = jpeg_std_error(&error);
-    jpeg_create_compress(&jpeg);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&jpeg, &buffer, &size);
-    jpeg.image_width = static_cast<JDIMENSION>(width);
-    jpeg.image_height = static_cast<JDIMENSION>(height);
-    jpeg.input_components = 3;
-    jpeg.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&jpeg);
-    jpeg_set_quality(&jpeg, 100, TRUE);
-    jpeg_start_compress(&jpeg, TRUE);
-    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
-    for (int x = 0; x < width; ++x) {
-        row[3 * x] = r;
-        row[3 * x + 1] = g;
-        row[3 * x + 2] = b;
+    std::vector<uint8_t> samples(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0; i < samples.size(); i += 3) {
+        samples[i] = r;
+        samples[i + 1] = g;
+        samples[i + 2] = b;
     }
-    while (jpeg.next_scanline < jpeg.image_height) {
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&jpeg, &p, 1);
-    }
-    jpeg_finish_compress(&jpeg);
-    Bytes out(buffer, buffer + size);
-    jpeg_destroy_compress(&jpeg);
-    free(buffer);
-    return out;
+    return testing_support::EncodeJpeg(samples.data(), width, height, 3, 100);
 }
 
 struct LoadFixture : ::testing::Test
@@ -275,12 +253,16 @@ TEST_F(LoadFixture, FileLoaderTakesGamePathsWithBackslashes)
     EXPECT_EQ(info.Height, 2u);
     EXPECT_EQ(texture->Texels()[5], 0xFF777777u);
     texture->Release();
-    std::wstring missing = plat::WideFromUtf8(dir.Path().string()) + L"\\Publishers\\none.png";
-    EXPECT_LT(D3DXCreateTextureFromFileExW(device, missing.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
-                                           D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0,
-                                           &info, nullptr, &texture),
-              0);
-    EXPECT_EQ(texture, nullptr);
+    // A missing file, and a folder where the file should be (a list naming "\\"), are refused.
+    for (const wchar_t* name : {L"none.png", L"", L"\\\\"}) {
+        std::wstring missing = plat::WideFromUtf8(dir.Path().string()) + L"\\Publishers\\" + name;
+        EXPECT_LT(D3DXCreateTextureFromFileExW(device, missing.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
+                                               D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE,
+                                               0, &info, nullptr, &texture),
+                  0)
+            << plat::Utf8FromWide(name);
+        EXPECT_EQ(texture, nullptr);
+    }
 }
 
 // The size a PNG's IHDR or a JPEG's start-of-frame marker states, read here without a library.

@@ -187,6 +187,31 @@ TEST_F(BuiltPuzzles, TheLayoutsRunFromEasyToHard)
     }
 }
 
+// Some layouts are designed rather than scattered: a fifth of them are their own mirror image
+// across the middle of the board, each colour facing its partner (red and green, yellow and
+// blue, pink and the stones facing themselves), spread through the set.
+TEST_F(BuiltPuzzles, AFifthOfTheLayoutsAreTheirOwnMirrorImage)
+{
+    auto partner = [](Cell cell) -> Cell {
+        if (!IsColour(cell) || KindOf(cell) == 4)
+            return cell;
+        return static_cast<Cell>(MakeCell(KindOf(cell) ^ 1) | (cell & (kLockedBit | kCollectibleBit)));
+    };
+    std::vector<int> mirrored;
+    for (int n = 0; n < kLayouts; ++n) {
+        const Board& board = (*layouts)[n].board;
+        bool same = true;
+        for (int col = 0; col < kCols / 2 && same; ++col)
+            for (int row = 0; row < kRows && same; ++row)
+                same = board.At(kCols - 1 - col, row) == partner(board.At(col, row));
+        if (same)
+            mirrored.push_back(n);
+    }
+    ASSERT_GE(mirrored.size(), static_cast<size_t>(kLayouts / 5));
+    EXPECT_LT(mirrored.front(), kLayouts / 4) << "some early";
+    EXPECT_GT(mirrored.back(), kLayouts * 3 / 4) << "some late";
+}
+
 // ---- the game's own board ----------------------------------------------------------------
 
 namespace {
@@ -253,7 +278,7 @@ TEST_F(BuiltPuzzles, TheGamesBoardPlaysEverySolutionToAWin)
         SCOPED_TRACE("layout " + std::to_string(n));
         std::memset(g_SaveData, 0, sizeof(g_SaveData));
         // The first-time messages of the puzzle, locks and stones are not what this looks at.
-        g_SaveData[22] = g_SaveData[69] = g_SaveData[70] = 1;
+        g_SaveData[SAVE_PUZZLE_WINS] = g_SaveData[MSG_LOCKED_TILES] = g_SaveData[MSG_STONES] = 1;
         g_nMouseX = g_nMouseY = 0;
         g_nMouseDX = g_nMouseDY = 0;
         g_bLeftDown = g_bRightDown = 0;

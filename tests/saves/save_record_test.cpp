@@ -46,13 +46,13 @@ TEST_F(SaveRecord, RoundTripsByteForByteExceptMessage66)
     std::vector<std::pair<int, int32_t>> entries = {
         {SAVE_SCORE, 123456}, {SAVE_LEVEL, 42}, {SAVE_SCREEN, 5}, {SAVE_MODE, 2}, {SAVE_CHALLENGE, 1},
         {SAVE_POINTS, 9}, {SAVE_BEST_COMBO, 31}, {SAVE_TILES_REMOVED, 5000}, {SAVE_POWERS_FIRED, 12},
-        {12, 3}, {17, 1}, {21, 50}, {SAVE_TIME_UPGRADE, 4}, {SAVE_COMBO_STARS, 200}, {33, 1},
-        {64, 1}, {150, 3}, {199, 4}};
+        {SAVE_POWER_LEVEL + 2, 3}, {SAVE_UNLOCK_MODE0 + 2, 1}, {SAVE_DROP_WINS, 50}, {SAVE_TIME_UPGRADE, 4}, {SAVE_COMBO_STARS, 200}, {SAVE_GAME_COMPLETE, 1},
+        {MSG_UPGRADE_SCREEN, 1}, {SAVE_LEVEL_MODE + 50, 3}, {SAVE_ENTRIES - 1, 4}};
     std::vector<std::pair<int, int32_t>> with66 = entries;
-    with66.push_back({66, 1});
+    with66.push_back({MSG_MODES_LOCKED, 1});
     Write("Alice.sav", Record(with66));
     LoadGame();
-    EXPECT_EQ(g_SaveData[66], 0);
+    EXPECT_EQ(g_SaveData[MSG_MODES_LOCKED], 0);
     EXPECT_EQ(g_Board.m_fGameScore, 123456.0f);
     EXPECT_EQ(g_Board.m_Level, 42);
     EXPECT_EQ(g_Board.m_GameMode, 2);
@@ -79,8 +79,8 @@ TEST_F(SaveRecord, AShortFileKeepsTheNewProfileValuesBeyondItsEnd)
     EXPECT_EQ(g_SaveData[SAVE_SCREEN], SCREEN_MENU) << "an entry cut by the end is not read";
     EXPECT_EQ(g_SaveData[SAVE_POWER_LEVEL], 1);
     EXPECT_EQ(g_SaveData[SAVE_UNLOCK_MODE0], 1);
-    EXPECT_EQ(g_SaveData[16], 0);
-    EXPECT_EQ(g_SaveData[199], 0);
+    EXPECT_EQ(g_SaveData[SAVE_UNLOCK_MODE0 + 1], 0);
+    EXPECT_EQ(g_SaveData[SAVE_ENTRIES - 1], 0);
 }
 
 TEST_F(SaveRecord, EntriesUsedAsIndexesAreBroughtIntoRange)
@@ -94,9 +94,9 @@ TEST_F(SaveRecord, EntriesUsedAsIndexesAreBroughtIntoRange)
         {SAVE_MODE, INT32_MIN, 0},    {SAVE_CHALLENGE, 3, 2},        {SAVE_CHALLENGE, -2, 0},
         {SAVE_SCORE, -10, 0},         {SAVE_POINTS, -1, 0},          {SAVE_BEST_COMBO, -1, 0},
         {SAVE_TILES_REMOVED, -3, 0},  {SAVE_POWERS_FIRED, -4, 0},    {SAVE_POWER_LEVEL, 5, 4},
-        {14, -1, 0},                  {19, 51, 50},                  {22, -7, 0},
+        {SAVE_POWER_LEVEL + 4, -1, 0}, {SAVE_PUSH_WINS, 51, 50},   {SAVE_PUZZLE_WINS, -7, 0},
         {SAVE_COMBO_UPGRADE, 9, 4},   {SAVE_TIME_UPGRADE, -1, 0},    {SAVE_COMBO_STARS, 300, 255},
-        {SAVE_LEVEL_MODE, 5, 4},      {199, -1, 0},                  {SAVE_LEVEL, 99, 99},
+        {SAVE_LEVEL_MODE, 5, 4},      {SAVE_ENTRIES - 1, -1, 0},     {SAVE_LEVEL, 99, 99},
         {SAVE_MODE_LEVEL0, 50, 50},   {SAVE_SCORE, INT32_MAX, INT32_MAX},
     };
     for (const Case& c : cases) {
@@ -151,12 +151,12 @@ TEST_F(SaveRecord, WithoutAValidUserNothingIsReadOrWritten)
 
 TEST_F(SaveRecord, UpgradesLeftUntilAllNineAreAtFour)
 {
-    for (int i = 10; i <= 14; ++i)
+    for (int i = SAVE_POWER_LEVEL; i <= SAVE_POWER_LEVEL + 4; ++i)
         g_SaveData[i] = 4;
-    for (int i = 23; i <= 26; ++i)
+    for (int i = SAVE_COMBO_UPGRADE; i <= SAVE_TIME_UPGRADE; ++i)
         g_SaveData[i] = 4;
     EXPECT_FALSE(HasUpgradesLeft());
-    for (int i : {10, 14, 23, 26}) {
+    for (int i : std::initializer_list<int>{SAVE_POWER_LEVEL, SAVE_POWER_LEVEL + 4, SAVE_COMBO_UPGRADE, SAVE_TIME_UPGRADE}) {
         g_SaveData[i] = 3;
         EXPECT_TRUE(HasUpgradesLeft()) << i;
         g_SaveData[i] = 4;
@@ -166,17 +166,17 @@ TEST_F(SaveRecord, UpgradesLeftUntilAllNineAreAtFour)
 TEST_F(SaveRecord, AMessageIsShownOncePerRecordUnlessForced)
 {
     ResetProgress();
-    ShowMessage(64, false, true);
-    EXPECT_EQ(g_SaveData[64], 1);
-    ShowMessage(64, false, true);
-    EXPECT_EQ(g_SaveData[64], 1);
+    ShowMessage(MSG_UPGRADE_SCREEN, false, true);
+    EXPECT_EQ(g_SaveData[MSG_UPGRADE_SCREEN], 1);
+    ShowMessage(MSG_UPGRADE_SCREEN, false, true);
+    EXPECT_EQ(g_SaveData[MSG_UPGRADE_SCREEN], 1);
     // Ids outside the message windows touch no entry.
-    ShowMessage(76, true, true);
-    ShowMessage(49, true, true);
-    EXPECT_EQ(g_SaveData[76], 0);
-    EXPECT_EQ(g_SaveData[49], 0);
+    ShowMessage(SAVE_MSG_LAST + 1, true, true);
+    ShowMessage(SAVE_MSG_FIRST - 1, true, true);
+    EXPECT_EQ(g_SaveData[SAVE_MSG_LAST + 1], 0);
+    EXPECT_EQ(g_SaveData[SAVE_MSG_FIRST - 1], 0);
     SaveGame();
-    EXPECT_EQ(Read("Alice.sav").substr(4 * 64, 4), LE32(1)) << "the flag reaches the file with the save";
+    EXPECT_EQ(Read("Alice.sav").substr(4 * MSG_UPGRADE_SCREEN, 4), LE32(1)) << "the flag reaches the file with the save";
 }
 
 class SaveRecordFailure : public SaveRecord, public ::testing::WithParamInterface<Failure>

@@ -7,7 +7,7 @@
 #include "SavesFixture.h"
 #include "board/Board.h"
 #include "graphics/StringTable.h"
-#include "platform/Text.h"
+#include "platform/internal/Text.h"
 
 class Texts : public SavesTest
 {

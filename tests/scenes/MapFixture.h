@@ -15,7 +15,7 @@
 #include "graphics/PackFile.h"
 #include "interface/InterfaceManager.h"
 #include "ScreenDevice.h"
-#include "platform/RasterImage.h"
+#include "platform/internal/RasterImage.h"
 #include "scenes/MapScreen.h"
 #include "shell/DeviceLayer.h"
 #include "shell/FrameDriver.h"

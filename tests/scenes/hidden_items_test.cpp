@@ -27,7 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const float kFrame = 0.04f;
-const int kHintSound = 16;
 const int kHintX = 615, kHintY = 20;  // a point on the hint button
 
 class HiddenItems : public ScreenFixture
@@ -53,7 +52,7 @@ protected:
         ScreenFixture::TearDown();
     }
     static std::wstring Counter() { return g_pStringTable->GetText(STR_ITEM_COUNTER); }
-    static int HintVoice() { return g_pSoundManager->m_Sounds[kHintSound].m_nLastVoice; }
+    static int HintVoice() { return g_pSoundManager->m_Sounds[SOUND_HINT].m_nLastVoice; }
     // The bonus on a background, as the shell enters it.
     static void Enter(int state)
     {

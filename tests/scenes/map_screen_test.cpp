@@ -135,7 +135,7 @@ TEST_F(MapScreenTest, LevelWindowLocksTheClosedModesAndAnnouncesTheOpenOnes)
         {"push closed, drop open", {0, 0, 1, 0}},
     };
     const int buttons[4] = {IDC_MODE_PUSH, IDC_MODE_REFILL, IDC_MODE_DROP, IDC_MODE_PUZZLE};
-    const int messages[4] = {-1, 72, 71, 73};
+    const int messages[4] = {-1, MSG_REFILL_UNLOCKED, MSG_DROP_UNLOCKED, MSG_PUZZLE_UNLOCKED};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         CloseWindows();
@@ -156,7 +156,7 @@ TEST_F(MapScreenTest, LevelWindowLocksTheClosedModesAndAnnouncesTheOpenOnes)
                 EXPECT_EQ(g_SaveData[messages[m]], c.unlocked[m]) << "message " << messages[m];
             }
         }
-        EXPECT_EQ(g_SaveData[57] + g_SaveData[58], 0) << "the first-level notes only on levels 0 and 1";
+        EXPECT_EQ(g_SaveData[MSG_MAP_LEVEL0] + g_SaveData[MSG_MAP_LEVEL1], 0) << "the first-level notes only on levels 0 and 1";
     }
 }
 
@@ -164,13 +164,13 @@ TEST_F(MapScreenTest, FirstTwoLevelsShowTheirNotesOnArrival)
 {
     for (int level : {0, 1}) {
         CloseWindows();
-        g_SaveData[57] = g_SaveData[58] = 0;
+        g_SaveData[MSG_MAP_LEVEL0] = g_SaveData[MSG_MAP_LEVEL1] = 0;
         g_SaveData[SAVE_LEVEL] = level;
         m_Map.m_PawnLevel = level;
         m_Map.SetLevel(level, false);
         RunUntilStateChanges();
-        EXPECT_EQ(g_SaveData[57 + level], 1) << "level " << level;
-        EXPECT_EQ(g_SaveData[58 - level], 0) << "level " << level;
+        EXPECT_EQ(g_SaveData[MSG_MAP_LEVEL0 + level], 1) << "level " << level;
+        EXPECT_EQ(g_SaveData[MSG_MAP_LEVEL1 - level], 0) << "level " << level;
     }
 }
 

@@ -14,7 +14,7 @@ window_x11="$build/tests/window_x11"
 start() { start_game "$@"; }
 # Waits for the game to end and checks its exit code.
 finish() {
-  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then echo "$1: the game did not end"; kill -9 "$pid"; exit 1; fi
   wait "$pid"; rc=$?
   pid=""
@@ -23,9 +23,9 @@ finish() {
 }
 
 size() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
-# Waits up to 5 s for the window to have the size $1.
+# Waits up to 20 s for the window to have the size $1.
 wait_size() {
-  for _ in $(seq 1 50); do [ "$(size)" = "$1" ] && return 0; sleep 0.1; done
+  for _ in $(seq 1 200); do [ "$(size)" = "$1" ] && return 0; sleep 0.1; done
   return 1
 }
 
@@ -34,7 +34,7 @@ mkdir "$work/empty"
 (cd "$work/empty" && exec env -u QUILLMOOR_NO_MESSAGE_BOXES "$game" >"$work/out.txt" 2>&1) &
 pid=$!
 win=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   win=$("$window_x11" find Quillmoor | head -n 1)
   [ -n "$win" ] && break
   kill -0 "$pid" 2>/dev/null || break

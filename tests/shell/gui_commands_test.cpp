@@ -341,7 +341,7 @@ TEST_F(GuiCommands, BuyingTheLastUpgradeTurnsTheLeftoverPointsIntoScore)
         g_SaveData[SAVE_TIME_UPGRADE] = 3;
         g_SaveData[SAVE_POINTS] = 4;
         g_SaveData[SAVE_SCORE] = 1000;
-        g_SaveData[SAVE_MSG_FIRST + 24] = c.shownBefore;
+        g_SaveData[MSG_ALL_UPGRADES] = c.shownBefore;
         g_SaveData[SAVE_UPGRADES_DONE] = 0;
 
         EXPECT_EQ(OnGUIEvent(GUI_UPGRADE, IDC_UPGRADE_LAST, 14, 3), 0) << c.why;
@@ -352,7 +352,7 @@ TEST_F(GuiCommands, BuyingTheLastUpgradeTurnsTheLeftoverPointsIntoScore)
         EXPECT_EQ(g_Board.m_fGameScore, 7000.0f) << c.why;
         EXPECT_EQ(Text(51), L"0");
         EXPECT_EQ(OpenCount(74), c.messages) << c.why;
-        EXPECT_EQ(g_SaveData[74], 1);
+        EXPECT_EQ(g_SaveData[MSG_ALL_UPGRADES], 1);
         EXPECT_EQ(SaveFile("Eve"), Memory()) << c.why;
         ASSERT_EQ(g_ParticleSystem.m_Texts.size(), 1u) << c.why;
         const CTextParticle* text = g_ParticleSystem.m_Texts[0];
@@ -384,7 +384,7 @@ TEST_F(GuiCommands, TheUpgradeScreenShowsLockedIconsGreyWithTheLock)
         g_SaveData[SAVE_POINTS] = 12;
         g_SaveData[SAVE_POWER_LEVEL] = 4;
         g_SaveData[SAVE_POWER_LEVEL + 1] = 2;
-        g_SaveData[SAVE_MSG_FIRST + 14] = 1;  // the screen's first-time message already seen
+        g_SaveData[MSG_UPGRADE_SCREEN] = 1;  // the screen's first-time message already seen
         SetGameScreen(SCREEN_UPGRADES, 0, 0);
         for (int i = 0; i < 3; ++i)
             g_InterfaceManager.FrameMove(0.02f, 1.0f);
@@ -449,7 +449,7 @@ TEST_F(GuiCommands, DeletingAUserKeepsTheCurrentOneUnlessItIsTheOneDeleted)
         }
         g_nCurrentUser = c.current;
         LoadGame();
-        g_SaveData[SAVE_MSG_FIRST + 6] = 1;  // shown since the last save
+        g_SaveData[MSG_FIRST_PLAY] = 1;  // shown since the last save
         Click(IDC_USERS);
         g_InterfaceManager.FindElement(IDC_USER_LIST)->m_Selection = c.deleted;
         Click(IDC_DELETE_USER, 3);
@@ -462,7 +462,7 @@ TEST_F(GuiCommands, DeletingAUserKeepsTheCurrentOneUnlessItIsTheOneDeleted)
                                                 std::begin(names));
         EXPECT_EQ(g_SaveData[SAVE_SCORE], 100 * (afterIndex + 1)) << c.why << ": the current user's record";
         if (c.current != c.deleted) {
-            EXPECT_EQ(g_SaveData[SAVE_MSG_FIRST + 6], 1) << c.why << ": saved before the reload";
+            EXPECT_EQ(g_SaveData[MSG_FIRST_PLAY], 1) << c.why << ": saved before the reload";
         }
         const std::string deleted = plat::Utf8FromWide(names[c.deleted]);
         EXPECT_EQ(SaveFile(deleted), "missing") << c.why;
@@ -482,7 +482,7 @@ TEST_F(GuiCommands, ChoosingAUserSavesTheOutgoingOneFirst)
     SaveGame();
     g_nCurrentUser = 0;
     LoadGame();
-    g_SaveData[SAVE_MSG_FIRST + 6] = 1;
+    g_SaveData[MSG_FIRST_PLAY] = 1;
     Click(IDC_USERS);
     g_InterfaceManager.FindElement(IDC_USER_LIST)->m_Selection = 1;
     Click(IDC_SELECT_USER, 3);
@@ -539,7 +539,7 @@ TEST_F(GuiCommands, AModeWonFiftyTimesRefusesEveryTime)
 {
     g_SaveData[Entry(SAVE_MODE_LEVEL0, GAME_MODE_PUSH)] = 50;
     g_SaveData[Entry(SAVE_MODE_LEVEL0, GAME_MODE_REFILL)] = 49;
-    g_SaveData[75] = 1;  // shown before: the refusal shows it anyway
+    g_SaveData[MSG_MODE_FINISHED] = 1;  // shown before: the refusal shows it anyway
     for (int challenge : {CHALLENGE_NONE, CHALLENGE_TIMED}) {
         ClearWindows();
         g_Board.SetChallenge(challenge);
@@ -616,15 +616,15 @@ TEST_F(GuiCommands, PlayFadesTheMenuOutAndTellsTheFirstTimeOnly)
     EXPECT_EQ(menu->m_bClosing, 1);
     EXPECT_EQ(menu->m_bFadeOut, 1) << "the menu fades out under the game-type window";
     EXPECT_EQ(OpenCount(12), 1);
-    EXPECT_EQ(OpenCount(56), 1);
-    EXPECT_EQ(g_SaveData[56], 1);
+    EXPECT_EQ(OpenCount(MSG_FIRST_PLAY), 1);
+    EXPECT_EQ(g_SaveData[MSG_FIRST_PLAY], 1);
     EXPECT_EQ(g_InterfaceManager.m_Windows.back()->m_bModal, 1);
 
     ClearWindows();
     OpenDefinedWindow(g_MainMenuWindow, MAIN_MENU_WINDOW_WORDS, WINDOW_SCREEN);
     Click(IDC_PLAY, 0);
     EXPECT_EQ(OpenCount(12), 1);
-    EXPECT_EQ(OpenCount(56), 0) << "told once";
+    EXPECT_EQ(OpenCount(MSG_FIRST_PLAY), 0) << "told once";
 }
 
 // Which mode buttons of a run stay shut, and whether the locked-modes message shows.
@@ -644,7 +644,7 @@ TEST_F(GuiCommands, ARunsModeWindowLocksTheModesTheCampaignHasNotOpened)
     };
     for (const Case& c : cases) {
         ClearWindows();
-        g_SaveData[66] = 0;
+        g_SaveData[MSG_MODES_LOCKED] = 0;
         g_SaveData[Entry(SAVE_UNLOCK_MODE0, GAME_MODE_REFILL)] = c.refill;
         g_SaveData[Entry(SAVE_UNLOCK_MODE0, GAME_MODE_DROP)] = c.drop;
         g_SaveData[Entry(SAVE_UNLOCK_MODE0, GAME_MODE_PUZZLE)] = c.puzzle;
@@ -671,7 +671,7 @@ TEST_F(GuiCommands, ARunsModeWindowLocksTheModesTheCampaignHasNotOpened)
             EXPECT_EQ(button->m_bGreyed, locked ? 1 : 0) << why << " button " << id;
         }
         EXPECT_EQ(g_InterfaceManager.FindElement(IDC_MODE_PUSH)->m_bDisabled, 0) << why;
-        EXPECT_EQ(OpenCount(66), c.message ? 1 : 0) << why;
+        EXPECT_EQ(OpenCount(MSG_MODES_LOCKED), c.message ? 1 : 0) << why;
     }
 }
 

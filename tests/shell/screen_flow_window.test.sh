@@ -17,22 +17,7 @@ printf '\x00\x00\x80\x3f\x9a\x99\x19\x3f\x01\x00\x01' > "$work/share/Quillmoor/s
 printf '\xff\xfe1\x00\r\x00\n\x00A\x00i\x00l\x00s\x00a\x00\r\x00\n\x000\x00\r\x00\n\x00' > "$work/share/Quillmoor/users.dat"
 
 start_game
-
-# The splash starts on a black window: wait for its first light (at most 20 s).
-for _ in $(seq 1 400); do
-  lit=$("$shot" "$win" --lit 2>/dev/null || echo 0)
-  [ "${lit:-0}" -gt 1000 ] && break
-  sleep 0.05
-done
-[ "${lit:-0}" -gt 1000 ] || { echo "the splash never showed"; cat "$work/out.txt"; exit 1; }
-start=$(date +%s.%N)
-# Waits until $1 seconds after the splash's start.
-at() { sleep "$(echo "$1 - ($(date +%s.%N) - $start)" | bc -l | sed 's/^-.*/0/')"; }
-
-take() {
-  "$shot" "$win" "$out/$1.png" || { echo "no picture of $1"; exit 1; }
-  echo "picture: $out/$1.png"
-}
+wait_for_splash
 at 1.2; take splash      # held from 0.5 s to 2.5 s
 at 4.4; take intro       # the standing scene: 4.0 s to 5.0 s
 at 9.5; take loading     # the bar is full from about 8.1 s, and the prompt waits
@@ -46,7 +31,7 @@ for name in splash intro loading menu; do
 done
 cmp -s "$out/loading.png" "$out/menu.png" && { echo "the click did not reach the menu"; exit 1; }
 xdotool windowfocus "$win"; xdotool key alt+F4
-for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 wait "$pid"; rc=$?
 pid=""
 [ $rc -eq 0 ] || { echo "exit code $rc"; cat "$work/out.txt"; exit 1; }

@@ -198,7 +198,7 @@ TEST_F(ScreenSetup, TheBonusSceneOpensItsMessagesAndGoesBackToTheMap)
 {
     AddUser(L"Ailsa");
     g_SaveData[SAVE_LEVEL] = 25;
-    g_SaveData[52] = 1;  // shown before: the bonus shows it again
+    g_SaveData[MSG_BONUS2_START] = 1;  // shown before: the bonus shows it again
     SetGameScreen(SCREEN_BONUS, 0, 0);
     ASSERT_EQ(g_Back.m_State, BACK2);
     Frames(1);
@@ -309,7 +309,7 @@ TEST_F(ScreenSetup, TheMapPlaysItsAmbienceOnceAndShowsItsCounts)
     g_SaveData[SAVE_MODE_LEVEL0 + 2] = 50;
     SetGameScreen(SCREEN_MAP, 0, 1);
     SetGameScreen(SCREEN_MAP, 0, 1);
-    EXPECT_TRUE(g_pSoundManager->IsPlaying(19));
+    EXPECT_TRUE(g_pSoundManager->IsPlaying(SOUND_MAP_AMBIENCE));
     EXPECT_EQ(g_pSoundManager->m_Sounds[19].m_nLastVoice, 0) << "coming back does not start a second voice";
     EXPECT_EQ(Text(51), Text(179) + L" 3 ");
     EXPECT_EQ(Text(52), Text(179) + L" 0 ");
@@ -319,7 +319,7 @@ TEST_F(ScreenSetup, TheMapPlaysItsAmbienceOnceAndShowsItsCounts)
     EXPECT_EQ(Windows(), (std::vector<OpenWindow>{{0, false, false, false, false}}));
     // The menu stops the ambience and starts its music.
     SetGameScreen(SCREEN_MENU, 0, 0);
-    EXPECT_FALSE(g_pSoundManager->IsPlaying(19));
+    EXPECT_FALSE(g_pSoundManager->IsPlaying(SOUND_MAP_AMBIENCE));
     EXPECT_TRUE(g_pSoundManager->IsPlaying(SOUND_MENU_MUSIC));
 }
 

@@ -7,7 +7,7 @@
 #include "graphics/BitmapFont.h"
 #include "platform/DXUT.h"
 #include "platform/Headless.h"
-#include "platform/Text.h"
+#include "platform/internal/Text.h"
 #include "shell/DeviceLayer.h"
 #include "shell/Folders.h"
 #include "shell/FrameDriver.h"

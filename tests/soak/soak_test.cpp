@@ -148,6 +148,11 @@ TEST(Soak, RandomPlayOverEveryScreenKeepsTheGameWholeAndItsMemoryFlat)
     fs::create_directory(dir.Path() / "home");
     std::map<std::string, std::string> env = GameEnvironment(dir);
     env["HOME"] = dir.File("home");
+    // The sanitizer holds freed memory back (up to 256 MB by default), which would read as growth
+    // over a long run; a small quarantine still catches a use soon after the free.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    env["ASAN_OPTIONS"] = (sanitizer && *sanitizer ? std::string(sanitizer) + ":" : std::string()) +
+                          "quarantine_size_mb=8";
     const std::set<std::string> userSide = {"share", "run"};
     const std::map<std::string, std::string> before = Listing(dir.Path(), userSide);
 

@@ -212,7 +212,7 @@ protected:
     {
         int best = -1;
         for (int id = 0; id < SOUND_COUNT; ++id) {
-            if (id == 5 || id == 9 || id == 14 || id == 19)
+            if (id == SOUND_MENU_MUSIC || id == SOUND_LEVEL_MUSIC || id == SOUND_CLOCK_WARNING || id == SOUND_MAP_AMBIENCE)
                 continue;
             const double len = (*s_decoded)[id].Seconds();
             if (len >= seconds && (best < 0 || len < (*s_decoded)[best].Seconds()))
@@ -272,7 +272,7 @@ TEST_F(SoundManagerTest, StartUpLoadsAll25SoundsWithFourVoicesEach)
 TEST_F(SoundManagerTest, ReleaseAllStopsAndReleasesEverythingAndCanRunTwice)
 {
     CSoundManager& sm = Start();
-    sm.Play(5, DSBPLAY_LOOPING);
+    sm.Play(SOUND_MENU_MUSIC, DSBPLAY_LOOPING);
     sm.ReleaseAll();
     EXPECT_EQ(sm.m_pDS, nullptr);
     for (const CSound& s : sm.m_Sounds)
@@ -281,9 +281,9 @@ TEST_F(SoundManagerTest, ReleaseAllStopsAndReleasesEverythingAndCanRunTwice)
     EXPECT_FALSE(plat::headless::AudioOpen());
     sm.ReleaseAll();
     // With the voices gone a call by id finds nothing to do.
-    EXPECT_FALSE(sm.IsPlaying(5));
-    sm.Play(5, 0);
-    sm.Stop(5);
+    EXPECT_FALSE(sm.IsPlaying(SOUND_MENU_MUSIC));
+    sm.Play(SOUND_MENU_MUSIC, 0);
+    sm.Stop(SOUND_MENU_MUSIC);
 }
 
 // ---- playing ---------------------------------------------------------------------------------
@@ -396,7 +396,7 @@ TEST_F(SoundManagerTest, OverlappingVoicesAreMixedTogether)
 TEST_F(SoundManagerTest, ALoopedSoundRunsUntilStopped)
 {
     CSoundManager& sm = Start();
-    for (int id : {14, 5}) {
+    for (int id : {SOUND_CLOCK_WARNING, SOUND_MENU_MUSIC}) {
         SCOPED_TRACE(id);
         const int length = Frames((*s_decoded)[id].Seconds());
         sm.Play(id, DSBPLAY_LOOPING);
@@ -518,29 +518,29 @@ TEST_F(SoundManagerTest, ApplyVolumesGivesMusicAndEffectsTheirOwnVolume)
     CSoundManager& sm = Start();
     g_fMusicVolume = 0.5f;
     g_fSoundVolume = 0.25f;
-    sm.Play(9, DSBPLAY_LOOPING);
-    sm.Play(12, 0);
+    sm.Play(SOUND_LEVEL_MUSIC, DSBPLAY_LOOPING);
+    sm.Play(SOUND_CLEAR, 0);
     ApplyVolumes();
     for (int id = 0; id < SOUND_COUNT; ++id) {
-        const bool music = id == 5 || id == 9;
+        const bool music = id == SOUND_MENU_MUSIC || id == SOUND_LEVEL_MUSIC;
         EXPECT_EQ(sm.m_Sounds[id].m_fVolume, music ? -1750.0f : -2625.0f) << id;
     }
     // The sounds that were playing changed at once.
-    EXPECT_EQ(Volume(sm.m_Sounds[9].m_pVoices[0]), -1750);
-    EXPECT_EQ(Volume(sm.m_Sounds[12].m_pVoices[0]), -2625);
+    EXPECT_EQ(Volume(sm.m_Sounds[SOUND_LEVEL_MUSIC].m_pVoices[0]), -1750);
+    EXPECT_EQ(Volume(sm.m_Sounds[SOUND_CLEAR].m_pVoices[0]), -2625);
 
     // A setting out of range or NaN leaves its sounds as they were, the other side still changes.
     g_fMusicVolume = std::numeric_limits<float>::quiet_NaN();
     g_fSoundVolume = 1.0f;
     ApplyVolumes();
-    EXPECT_EQ(sm.m_Sounds[5].m_fVolume, -1750.0f);
-    EXPECT_EQ(sm.m_Sounds[9].m_fVolume, -1750.0f);
-    EXPECT_EQ(sm.m_Sounds[0].m_fVolume, 0.0f);
+    EXPECT_EQ(sm.m_Sounds[SOUND_MENU_MUSIC].m_fVolume, -1750.0f);
+    EXPECT_EQ(sm.m_Sounds[SOUND_LEVEL_MUSIC].m_fVolume, -1750.0f);
+    EXPECT_EQ(sm.m_Sounds[SOUND_COMBO_CLEAR].m_fVolume, 0.0f);
     g_fMusicVolume = 0.0f;
     g_fSoundVolume = 7.0f;
     ApplyVolumes();
-    EXPECT_EQ(sm.m_Sounds[9].m_fVolume, -10000.0f);
-    EXPECT_EQ(sm.m_Sounds[12].m_fVolume, 0.0f);
+    EXPECT_EQ(sm.m_Sounds[SOUND_LEVEL_MUSIC].m_fVolume, -10000.0f);
+    EXPECT_EQ(sm.m_Sounds[SOUND_CLEAR].m_fVolume, 0.0f);
 }
 
 // ---- sound disabled and failed start-ups ------------------------------------------------------
@@ -672,7 +672,7 @@ TEST_F(SoundManagerTest, AnOutputFormatTheDeviceRefusesFailsInit)
 
 TEST_F(SoundManagerTest, TheDecoderGivesTheWholeSoundOrNothing)
 {
-    const std::string& ogg = (*s_entries)[9];  // the level music: long, many pages
+    const std::string& ogg = (*s_entries)[SOUND_LEVEL_MUSIC];  // the level music: long, many pages
     std::string damaged = ogg;
     for (size_t i = ogg.size() / 2; i < ogg.size() / 2 + 64; ++i)
         damaged[i] = static_cast<char>(damaged[i] ^ 0x5A);
@@ -728,7 +728,7 @@ TEST_F(SoundManagerTest, TheDecoderGivesTheWholeSoundOrNothing)
     testing_support::WriteFileBytes(path, ogg);
     const Pcm good = Decode(std::filesystem::path(path).wstring());
     ASSERT_EQ(good.result, 0);
-    EXPECT_EQ(good.samples, (*s_decoded)[9].samples);
+    EXPECT_EQ(good.samples, (*s_decoded)[SOUND_LEVEL_MUSIC].samples);
     EXPECT_GT(good.Seconds(), 1.0);
     EXPECT_EQ(good.format.wBitsPerSample, 16);
 }

@@ -17,7 +17,6 @@
 #include "TestSupport.h"
 #include "content/sounds/OggEncoder.h"
 #include "content/sounds/Sounds.h"
-#include "content/sounds/WdxWriter.h"
 #include "graphics/PackFile.h"
 #include "shell/Folders.h"
 
@@ -295,39 +294,3 @@ TEST_F(BuiltSounds, LoopSeamsHaveNoClick)
     }
 }
 
-// ---- the pack writer ---------------------------------------------------------------------
-
-// The game's reader finds what the writer wrote, by number and by name, and the writer refuses
-// names the reader would confuse.
-TEST(WdxWriter, GameReaderFindsEveryEntry)
-{
-    testing_support::TempDir dir;
-    std::filesystem::create_directory(dir.Path() / "Resources");
-    swprintf(g_szProgramFolder, MAX_PATH, L"%ls/", dir.Path().wstring().c_str());
-    using content::wdx::Entry;
-    const std::vector<Entry> entries = {
-        {"abc", std::vector<uint8_t>(10, 1)}, {"defgh", std::vector<uint8_t>(20, 2)}, {"i", std::vector<uint8_t>(30, 3)}};
-    content::wdx::WriteFile(dir.File("Resources/test.wdx"), content::wdx::WritePack(entries));
-
-    EXPECT_EQ(g_PackFile.OpenEntry(L"test.wdx", 2), 30);
-    EXPECT_EQ(std::ftell(g_PackFile.m_pFile), 59);  // 5 + (1+3+4) + (1+5+4) + (1+1+4) + 10 + 20
-    g_PackFile.Close();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        DWORD size = 0;
-        BYTE* data = g_PackFile.ReadEntry(L"test.wdx", static_cast<int>(i), &size);
-        ASSERT_NE(data, nullptr);
-        EXPECT_EQ(std::vector<uint8_t>(data, data + size), entries[i].data);
-        delete[] data;
-        EXPECT_EQ(g_PackFile.FindEntry(L"test.wdx", entries[i].name.c_str()), static_cast<int>(i));
-    }
-    g_szProgramFolder[0] = 0;
-
-    const std::vector<std::vector<Entry>> refused = {
-        {{"", {1}}},                                  // an empty name matches every search
-        {{"sound1", {1}}, {"sound10", {2}}},          // the first would answer a search for the second
-        {{"same", {1}}, {"same", {2}}},
-        {{std::string(256, 'x'), {1}}},
-    };
-    for (const auto& pack : refused)
-        EXPECT_THROW(content::wdx::WritePack(pack), std::invalid_argument) << pack.front().name;
-}

@@ -14,8 +14,8 @@
 #include "graphics/Helpers.h"
 #include "platform/D3D9.h"
 #include "platform/D3DX9.h"
-#include "platform/RasterImage.h"
-#include "platform/Text.h"
+#include "platform/internal/RasterImage.h"
+#include "platform/internal/Text.h"
 #include "shell/DeviceLayer.h"
 #include "shell/Folders.h"
 
@@ -34,8 +34,9 @@ public:
 
     // Makes the device and a new g_pSprite (the one there before is put back by Release). With
     // a folder, the game's program folder points there until Release, so that the packs of a
-    // built game are read.
-    bool Create(const std::string& programFolder = "")
+    // built game are read. Without the game's sampling the device keeps its own default
+    // sampler states (point filtering, wrapping).
+    bool Create(const std::string& programFolder = "", bool gameSampling = true)
     {
         if (!programFolder.empty()) {
             const std::wstring folder = plat::WideFromUtf8(programFolder + "/");
@@ -55,6 +56,8 @@ public:
         D3DXMatrixIdentity(&g_matIdentity);
         D3DXMatrixOrthoOffCenterLH(&g_matProjection, 0.5f, 800.5f, 600.5f, 0.5f, 0.0f, 1.0f);
         SetScreenProjection(device);
+        if (!gameSampling)
+            return true;
         device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
         device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
         device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_MIRROR);
@@ -95,11 +98,12 @@ public:
         return std::vector<uint32_t>(device->BackBuffer(), device->BackBuffer() + kWidth * kHeight);
     }
 
-    // A whole screen of pixels as a PNG picture, for looking at.
-    static bool SavePng(const std::filesystem::path& path, const std::vector<uint32_t>& pixels)
+    // A whole screen of pixels (or a w x h part) as a PNG picture, for looking at.
+    static bool SavePng(const std::filesystem::path& path, const std::vector<uint32_t>& pixels, int w = kWidth,
+                        int h = kHeight)
     {
         std::vector<uint8_t> png;
-        if (!plat::image::EncodePng(pixels.data(), kWidth, kHeight, false, png))
+        if (!plat::image::EncodePng(pixels.data(), w, h, false, png))
             return false;
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(png.data()), (std::streamsize)png.size());

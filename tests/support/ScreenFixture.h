@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ScreenDevice.h"
 #include "TestSupport.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/Helpers.h"
@@ -22,8 +23,8 @@
 #include "interface/InterfaceManager.h"
 #include "platform/D3D9.h"
 #include "platform/D3DX9.h"
-#include "platform/RasterImage.h"
-#include "platform/Text.h"
+#include "platform/internal/RasterImage.h"
+#include "platform/internal/Text.h"
 #include "scenes/Back.h"
 #include "shell/DeviceLayer.h"
 #include "shell/Folders.h"
@@ -51,15 +52,8 @@ protected:
         SetFolder(g_szUserFolder, dir.File("user") + "/");
         SetFolder(g_szTempFile, dir.File("user/data.tmp"));
 
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = kScreenW;
-        pp.BackBufferHeight = kScreenH;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device), D3D_OK);
-        ASSERT_EQ(D3DXCreateSprite(device, &g_pSprite), D3D_OK);
-        D3DXMatrixIdentity(&g_matIdentity);
-        D3DXMatrixOrthoOffCenterLH(&g_matProjection, 0.5f, 800.5f, 600.5f, 0.5f, 0.0f, 1.0f);
-        SetScreenProjection(device);
+        ASSERT_TRUE(screen.Create("", false));
+        device = screen.device;
         g_Back.OnCreateDevice(device);
         g_InterfaceManager.OnCreateDevice(device);
         for (CBitmapFont& font : g_Fonts)
@@ -76,13 +70,8 @@ protected:
             font.OnDestroyDevice();
         delete g_pStringTable;
         g_pStringTable = nullptr;
-        if (g_pSprite)
-            g_pSprite->Release();
-        g_pSprite = nullptr;
-        if (device)
-            device->Release();
-        if (d3d)
-            d3d->Release();
+        screen.Release();
+        device = nullptr;
         g_szProgramFolder[0] = g_szUserFolder[0] = g_szTempFile[0] = 0;
     }
 
@@ -124,11 +113,7 @@ protected:
     {
         const std::filesystem::path out = std::filesystem::path(QUILLMOOR_BINARY_DIR) / folder;
         std::filesystem::create_directories(out);
-        std::vector<uint8_t> png;
-        if (plat::image::EncodePng(frame.data(), kScreenW, kScreenH, false, png)) {
-            std::ofstream file(out / (name + ".png"), std::ios::binary);
-            file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        }
+        testing_support::ScreenDevice::SavePng(out / (name + ".png"), frame);
     }
 
     // A user appended to the list and made current.
@@ -147,7 +132,7 @@ protected:
     }
 
     testing_support::TempDir dir;
-    IDirect3D9* d3d = nullptr;
+    testing_support::ScreenDevice screen;
     IDirect3DDevice9* device = nullptr;
 
 private:

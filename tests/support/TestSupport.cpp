@@ -12,7 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/Framework.h"
+#include "platform/internal/Framework.h"
 #include "platform/Headless.h"
 
 namespace testing_support {
@@ -101,12 +101,19 @@ bool ChildProcess::Running()
     return !m_exited;
 }
 
+// The sanitizers slow a whole game run several times over: its time limits grow alike.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSlowdown = 5;
+#else
+constexpr int kSlowdown = 1;
+#endif
+
 ProcessResult ChildProcess::Wait(int timeoutSeconds)
 {
     ProcessResult result;
     if (m_pid <= 0)
         return result;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds * kSlowdown);
     int status = m_status;
     bool done = m_exited;
     while (!done) {

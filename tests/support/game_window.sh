@@ -7,6 +7,10 @@
 #
 # start_game ARGS...: starts the game windowed in $work, its output in $work/out.txt, and waits
 # for its window; sets $pid and $win.
+#
+# wait_for_splash: waits up to 20 s for the splash's first light in the window and sets $start
+# to that moment; at T then waits until T seconds after it, and take NAME saves a picture of
+# the window as $out/NAME.png. Both need $shot, the screenshot helper.
 game_window_setup() {
   game="$1/game/quillmoor"
   [ -x "$game" ] || { echo "missing $game"; exit 1; }
@@ -35,10 +39,28 @@ start_game() {
   (cd "$work" && exec "$game" -windowed "$@" >"$work/out.txt" 2>&1) &
   pid=$!
   win=""
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     win=$(xdotool search --onlyvisible --name '^Quillmoor$' 2>/dev/null | head -n 1)
     [ -n "$win" ] && break
     sleep 0.1
   done
   [ -n "$win" ] || { echo "no window"; cat "$work/out.txt"; exit 1; }
+}
+
+wait_for_splash() {
+  # The splash starts on a black window.
+  for _ in $(seq 1 400); do
+    lit=$("$shot" "$win" --lit 2>/dev/null || echo 0)
+    [ "${lit:-0}" -gt 1000 ] && break
+    sleep 0.05
+  done
+  [ "${lit:-0}" -gt 1000 ] || { echo "the splash never showed"; cat "$work/out.txt"; exit 1; }
+  start=$(date +%s.%N)
+}
+
+at() { sleep "$(echo "$1 - ($(date +%s.%N) - $start)" | bc -l | sed 's/^-.*/0/')"; }
+
+take() {
+  "$shot" "$win" "$out/$1.png" || { echo "no picture of $1"; exit 1; }
+  echo "picture: $out/$1.png"
 }

@@ -20,7 +20,7 @@
 #include "interface/InterfaceWindow.h"
 #include "platform/DXUT.h"
 #include "platform/Headless.h"
-#include "platform/Text.h"
+#include "platform/internal/Text.h"
 #include "scenes/Back.h"
 #include "scenes/MapScreen.h"
 #include "shell/FrameDriver.h"

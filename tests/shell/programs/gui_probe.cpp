@@ -25,7 +25,7 @@
 #include "platform/DXUT.h"
 #include "platform/Headless.h"
 #include "platform/Runtime.h"
-#include "platform/Text.h"
+#include "platform/internal/Text.h"
 #include "shell/Folders.h"
 #include "shell/ScreenFlow.h"
 #include "shell/Users.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Text.h"
+#include "platform/internal/Text.h"
 #include "shell/Folders.h"
 #include "shell/HighScores.h"
 #include "shell/SaveGame.h"

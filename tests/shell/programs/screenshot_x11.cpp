@@ -11,7 +11,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/RasterImage.h"
+#include "platform/internal/RasterImage.h"
 
 int main(int argc, char** argv)
 {

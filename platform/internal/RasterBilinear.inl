@@ -103,15 +103,19 @@ __attribute__((always_inline)) inline __m128i Mix(const Quads& q)
 }
 #else
 // Steps 0 and 1 in the lower half of a 256-bit register, 2 and 3 in the upper.
-__attribute__((always_inline)) inline __m256i Horizontal(__m128i lo, __m128i hi, __m256i wx)
+__attribute__((always_inline)) inline __m256i HorizontalPairs(__m256i pairs, __m256i wx)
 {
     const __m256i interleave =
         _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15));
     const __m256i first =
         _mm256_broadcastsi128_si256(_mm_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1));
-    __m256i pairs = _mm256_set_m128i(hi, lo);
     return _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(pairs, interleave), wx),
                             _mm256_shuffle_epi8(pairs, first));
+}
+
+__attribute__((always_inline)) inline __m256i Horizontal(__m128i lo, __m128i hi, __m256i wx)
+{
+    return HorizontalPairs(_mm256_set_m128i(hi, lo), wx);
 }
 
 __attribute__((always_inline)) inline __m256i RoundedMix(__m256i x)
@@ -276,6 +280,68 @@ __attribute__((always_inline)) inline __m256i WithAlpha8(__m256i s, __m256i tint
     __m256i a = Div255x8(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), tintAlpha));
     return _mm256_or_si256(_mm256_and_si256(s, _mm256_set1_epi32(0x00FFFFFF)), _mm256_slli_epi32(a, 24));
 }
+
+// Eight samples times the tint (its channels in 16-bit lanes), channel by channel.
+__attribute__((always_inline)) inline __m256i Tint8(__m256i s, __m256i tint16)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i lo = Div255x8(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), tint16));
+    __m256i hi = Div255x8(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), tint16));
+    return _mm256_packus_epi16(lo, hi);
+}
+#endif
+
+#if defined(QUILLMOOR_BILINEAR_AVX2)
+// Four samples' channels from the mixes of their upper and lower texel rows in 16-bit lanes:
+// as N = 128 h0 + (h1 - h0) fy + 8192 has 128 h0 + 8192 a multiple of 128, Mix's N >> 14 is
+// (h0 + 64 + ((h1 - h0) fy >> 7)) >> 7.
+__attribute__((always_inline)) inline __m256i Vertical16(__m256i h0, __m256i h1, __m256i fy)
+{
+    const __m256i d = _mm256_sub_epi16(h1, h0);
+    const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(d, fy), 7);
+    const __m256i hi = _mm256_slli_epi16(_mm256_mulhi_epi16(d, fy), 9);
+    const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(h0, _mm256_or_si256(lo, hi)), _mm256_set1_epi16(64));
+    return _mm256_srli_epi16(sum, 7);
+}
+
+// Lanes k .. k + 3's low words, each in the four words of its pixel.
+__attribute__((always_inline)) inline __m256i Spread(__m256i x, int k)
+{
+    const __m256i lanes = _mm256_setr_epi32(k, k, k + 1, k + 1, k + 2, k + 2, k + 3, k + 3);
+    const __m256i words = _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9));
+    return _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(x, lanes), words);
+}
+
+// Eight steps from step i of a turned walk, all inside the row: the addresses and weights
+// computed eight at a time, each sample mixed across its upper and lower texel pairs and then
+// down, as the cached rows mix. False (out untouched) when all 32 texels are clear.
+__attribute__((always_inline)) inline bool Turned8(const BorderedWalk& w, int i, __m256i& out)
+{
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(w.u + w.du * i), _mm256_mullo_epi32(_mm256_set1_epi32(w.du), lanes));
+    const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(w.v + w.dv * i), _mm256_mullo_epi32(_mm256_set1_epi32(w.dv), lanes));
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                       _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), _mm256_set1_epi32(w.pitch)),
+                                        _mm256_srai_epi32(u, 16)));
+    auto pairs = [&](int k, int row) __attribute__((always_inline)) {
+        const uint32_t* p = w.base + row;
+        return _mm256_set_m128i(PairOf(p + at[k + 2], p + at[k + 3]), PairOf(p + at[k], p + at[k + 1]));
+    };
+    const __m256i top0 = pairs(0, 0), top1 = pairs(4, 0), bottom0 = pairs(0, w.pitch), bottom1 = pairs(4, w.pitch);
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(top0, top1), _mm256_or_si256(bottom0, bottom1));
+    const __m256i alpha = _mm256_and_si256(any, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_setzero_si256())) == -1)
+        return false;
+    const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(u, 9), _mm256_set1_epi32(127));
+    const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(v, 9), _mm256_set1_epi32(127));
+    const __m256i wx = _mm256_or_si256(_mm256_slli_epi32(fx, 8), _mm256_sub_epi32(_mm256_set1_epi32(127), fx));
+    const __m256i a = Vertical16(HorizontalPairs(top0, Spread(wx, 0)), HorizontalPairs(bottom0, Spread(wx, 0)), Spread(fy, 0));
+    const __m256i b = Vertical16(HorizontalPairs(top1, Spread(wx, 4)), HorizontalPairs(bottom1, Spread(wx, 4)), Spread(fy, 4));
+    out = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+    return true;
+}
+
 #endif
 
 // The four samples' alpha times tintAlpha (below 255).
@@ -346,29 +412,41 @@ void SampleLinear(const BorderedWalk& w, int n, uint32_t* out)
     });
 }
 
-template <BlendMode MODE>
-inline void SampleBlendMode(const BorderedWalk& w, int n, uint32_t* dst, uint32_t tintAlpha)
+// The samples times the tint: a white tint changes the alpha alone (tintAlpha, below 255),
+// a coloured one every channel (tint16, its channels in 16-bit lanes).
+template <bool COLOURED>
+__attribute__((always_inline)) inline __m128i TintFour(__m128i s, uint32_t tintAlpha, __m128i ta, __m128i tint16)
 {
+    if (COLOURED)
+        return TintSse(s, tint16);
+    return tintAlpha != 255 ? WithAlphaSimd(s, ta) : s;
+}
+
+template <BlendMode MODE, bool COLOURED>
+inline void SampleBlendMode(const BorderedWalk& w, int n, uint32_t* dst, uint32_t tint)
+{
+    const uint32_t tintAlpha = tint >> 24;
     const __m128i ta = _mm_set1_epi32(static_cast<int>(tintAlpha));
+    const __m128i tint16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(tint)), _mm_setzero_si128());
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     auto wide = [&](const LevelRow* level) __attribute__((always_inline)) {
         int i = 0;
 #if defined(QUILLMOOR_BILINEAR_AVX2)
         const __m256i ta8 = _mm256_set1_epi32(static_cast<int>(tintAlpha));
+        const __m256i tint8 = _mm256_broadcastsi128_si256(tint16);
         const __m256i alpha8 = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
         for (; i + 8 <= n; i += 8) {
             __m256i s;
             if (level) {
                 s = level->Mix8(w.u + w.du * i, w.du);
-            } else {
-                Quads q0 = LoadQuads(w, StepsFrom(w, i, n)), q1 = LoadQuads(w, StepsFrom(w, i + 4, n));
-                if (QuadsClear(q0) && QuadsClear(q1))
-                    continue;
-                s = _mm256_set_m128i(Mix(q1), Mix(q0));
+            } else if (!Turned8(w, i, s)) {
+                continue;
             }
             if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha8), _mm256_setzero_si256())) == -1)
                 continue;
-            if (tintAlpha != 255)
+            if (COLOURED)
+                s = Tint8(s, tint8);
+            else if (tintAlpha != 255)
                 s = WithAlpha8(s, ta8);
             __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), MODE == BlendMode::Alpha ? Over8(s, d) : Light8(s, d));
@@ -382,8 +460,7 @@ inline void SampleBlendMode(const BorderedWalk& w, int n, uint32_t* dst, uint32_
         // Samples of no alpha leave their pixels as they are: skip groups of only such.
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), _mm_setzero_si128())) == 0xFFFF)
             return;
-        if (tintAlpha != 255)
-            s = WithAlphaSimd(s, ta);
+        s = TintFour<COLOURED>(s, tintAlpha, ta, tint16);
         if (i + 4 <= n) {
             __m128i d = Load(dst + i);
             Store(dst + i, MODE == BlendMode::Alpha ? OverSse(s, d) : LightSse(s, d));
@@ -397,13 +474,123 @@ inline void SampleBlendMode(const BorderedWalk& w, int n, uint32_t* dst, uint32_
     });
 }
 
-void SampleBlend(const BorderedWalk& w, int n, uint32_t* dst, uint32_t tintAlpha, const Blend& blend)
+void SampleBlend(const BorderedWalk& w, int n, uint32_t* dst, uint32_t tint, const Blend& blend)
 {
+    const bool coloured = (tint & 0x00FFFFFFu) != 0x00FFFFFFu;
     if (blend.mode == BlendMode::Alpha)
-        SampleBlendMode<BlendMode::Alpha>(w, n, dst, tintAlpha);
+        coloured ? SampleBlendMode<BlendMode::Alpha, true>(w, n, dst, tint)
+                 : SampleBlendMode<BlendMode::Alpha, false>(w, n, dst, tint);
     else
-        SampleBlendMode<BlendMode::Additive>(w, n, dst, tintAlpha);
+        coloured ? SampleBlendMode<BlendMode::Additive, true>(w, n, dst, tint)
+                 : SampleBlendMode<BlendMode::Additive, false>(w, n, dst, tint);
 }
+
+#if defined(QUILLMOOR_BILINEAR_AVX2)
+// A row at one height through the cache: the steps' columns and weights, kept while the rows
+// start alike; the horizontal mix of a texel row, c0 (128 - fx) + c1 fx per channel in 16 bits,
+// kept while rows read it; each sample then mixes the two rows' values by (128 - fy, fy).
+struct CachedRow
+{
+    RowCache& c;
+    const BorderedWalk& w;
+    int n, count;  // steps, and steps rounded up to eight (the last one repeated)
+
+    void PrepareSteps()
+    {
+        if (c.base == w.base && c.pitch == w.pitch && c.u == w.u && c.du == w.du && c.n == n)
+            return;
+        c.base = w.base;
+        c.pitch = w.pitch;
+        c.u = w.u;
+        c.du = w.du;
+        c.n = n;
+        c.rows[0] = c.rows[1] = INT32_MIN;
+        for (int i = 0; i < count; ++i) {
+            const int32_t u = w.u + w.du * std::min(i, n - 1);
+            const uint64_t fx = Weight(u);
+            c.offsets[i] = u >> 16;
+            c.weights[i] = ((fx << 8) | (127 - fx)) * 0x0001000100010001ull;
+        }
+    }
+
+    void MixTexelRow(int row, int16_t* out) const
+    {
+        const uint32_t* texels = w.base + row * w.pitch;
+        for (int i = 0; i < count; i += 4) {
+            const int32_t* o = c.offsets + i;
+            const __m256i wx = _mm256_load_si256(reinterpret_cast<const __m256i*>(c.weights + i));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(out + 4 * i),
+                               Horizontal(PairOf(texels + o[0], texels + o[1]), PairOf(texels + o[2], texels + o[3]), wx));
+        }
+    }
+
+    // The slots holding the texel rows row and row + 1, mixing the ones not held.
+    std::pair<const int16_t*, const int16_t*> Rows(int row)
+    {
+        int top = c.rows[0] == row ? 0 : c.rows[1] == row ? 1 : -1;
+        int bottom = c.rows[0] == row + 1 ? 0 : c.rows[1] == row + 1 ? 1 : -1;
+        if (top < 0) {
+            top = bottom == 0 ? 1 : 0;
+            MixTexelRow(row, c.mixes[top]);
+            c.rows[top] = row;
+        }
+        if (bottom < 0) {
+            bottom = 1 - top;
+            MixTexelRow(row + 1, c.mixes[bottom]);
+            c.rows[bottom] = row + 1;
+        }
+        return {c.mixes[top], c.mixes[bottom]};
+    }
+};
+
+template <BlendMode MODE, bool COLOURED>
+void SampleBlendCachedMode(RowCache& cache, const BorderedWalk& w, int n, uint32_t* dst, uint32_t tint)
+{
+    CachedRow row{cache, w, n, (n + 7) & ~7};
+    row.PrepareSteps();
+    const auto [top, bottom] = row.Rows(w.v >> 16);
+    const __m256i fy = _mm256_set1_epi16(static_cast<int16_t>(Weight(w.v)));
+    const __m256i ta8 = _mm256_set1_epi32(static_cast<int>(tint >> 24));
+    const __m256i tint8 = _mm256_broadcastsi128_si256(
+        _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(tint)), _mm_setzero_si128()));
+    const __m256i alpha8 = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    for (int i = 0; i < n; i += 8) {
+        auto at = [&](const int16_t* mixes, int k) {
+            return _mm256_load_si256(reinterpret_cast<const __m256i*>(mixes + 4 * (i + k)));
+        };
+        const __m256i a = Vertical16(at(top, 0), at(bottom, 0), fy), b = Vertical16(at(top, 4), at(bottom, 4), fy);
+        __m256i s = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+        // Samples of no alpha leave their pixels as they are: skip groups of only such.
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha8), _mm256_setzero_si256())) == -1)
+            continue;
+        if (COLOURED)
+            s = Tint8(s, tint8);
+        else if ((tint >> 24) != 255)
+            s = WithAlpha8(s, ta8);
+        auto* out = reinterpret_cast<__m256i*>(dst + i);
+        if (i + 8 <= n) {
+            __m256i d = _mm256_loadu_si256(out);
+            _mm256_storeu_si256(out, MODE == BlendMode::Alpha ? Over8(s, d) : Light8(s, d));
+            continue;
+        }
+        // The last few pixels of the row alone.
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), mask);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), mask, MODE == BlendMode::Alpha ? Over8(s, d) : Light8(s, d));
+    }
+}
+
+void SampleBlendCached(RowCache& cache, const BorderedWalk& w, int n, uint32_t* dst, uint32_t tint, const Blend& blend)
+{
+    const bool coloured = (tint & 0x00FFFFFFu) != 0x00FFFFFFu;
+    if (blend.mode == BlendMode::Alpha)
+        coloured ? SampleBlendCachedMode<BlendMode::Alpha, true>(cache, w, n, dst, tint)
+                 : SampleBlendCachedMode<BlendMode::Alpha, false>(cache, w, n, dst, tint);
+    else
+        coloured ? SampleBlendCachedMode<BlendMode::Additive, true>(cache, w, n, dst, tint)
+                 : SampleBlendCachedMode<BlendMode::Additive, false>(cache, w, n, dst, tint);
+}
+#endif
 
 #if defined(QUILLMOOR_BILINEAR_AVX2)
 int FillAlpha(uint32_t* dst, int n, uint32_t colour)

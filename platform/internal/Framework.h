@@ -41,6 +41,13 @@ void ResetFramework();
 // The window's leave notice (TrackMouseEvent) and cursor state.
 void RequestLeaveNotice();
 HWND FrameworkWindow();
+// True once after RequestLeaveNotice: the notice is sent with the next leave.
+bool TakeLeaveNotice();
+void SetWindowActive(bool active);
+
+struct Event;
+// Sends a backend event as the window messages it stands for.
+void DispatchEvent(const Event& e);
 
 // ---- single running copy ----------------------------------------------------------------
 

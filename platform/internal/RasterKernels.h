@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/Raster.h"
+#include "platform/internal/Raster.h"
 
 namespace plat::raster {
 
@@ -28,6 +28,28 @@ void SampleLinear(const BorderedWalk& walk, int n, uint32_t* out);
 // the pixel as it is. False (nothing drawn) where the row needs the two passes.
 bool SampleBlendRow(const IDirect3DTexture9& texture, const Sampler& sampler, bool linear, int64_t u, int64_t v,
                     int64_t du, int64_t dv, int n, uint32_t* dst, uint32_t tint, const Blend& blend);
+// What the rows of one draw share: the texel columns and weights of its last row at one height
+// and the horizontal mixes of the two texel rows that row read. The rows of a sprite that is not
+// turned start at the same column with the same step, so each texel row is mixed across once
+// and every pixel row is then a mix of two cached rows. Filled by the kernels.
+struct RowCache
+{
+    static constexpr int MAX_STEPS = 1024;  // steps of a row, rounded up to eight
+    const uint32_t* base = nullptr;
+    int pitch = 0;
+    int32_t u = 0, du = 0;
+    int n = 0;
+    int rows[2] = {INT32_MIN, INT32_MIN};  // the texel row in each of mixes, relative to base
+    alignas(32) int32_t offsets[MAX_STEPS];
+    alignas(32) uint64_t weights[MAX_STEPS];
+    alignas(32) int16_t mixes[2][MAX_STEPS * 4];
+};
+
+// The same for a tint of any colour: the samples times the tint, as BlendRow tints them. Rows at
+// one height may use and fill the cache.
+bool SampleTintBlendRow(const IDirect3DTexture9& texture, const Sampler& sampler, bool linear, int64_t u,
+                        int64_t v, int64_t du, int64_t dv, int n, uint32_t* dst, uint32_t tint, const Blend& blend,
+                        RowCache* cache = nullptr);
 
 // The instruction sets the bilinear kernels are built for, the best one the processor offers
 // chosen at start. Every level gives the same bytes.

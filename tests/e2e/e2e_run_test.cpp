@@ -1,0 +1,367 @@
+// The whole game played end to end on the headless backend by a small player (programs/
+// e2e_player.cpp), each run in a program folder and user folder of its own: the first start,
+// the campaign, a chapter end with its bonus, the two challenge runs, and the options kept
+// across a quit and a new start. Each run leaves the pictures of its screens in the build
+// folder, under e2e-pictures/<run>.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameFolder.h"
+#include "TestSupport.h"
+#include "board/Board.h"
+#include "shell/HighScores.h"
+#include "shell/SaveGame.h"
+#include "shell/ScreenFlow.h"
+
+namespace fs = std::filesystem;
+using testing_support::ReadFileBytes;
+using testing_support::TempDir;
+using testing_support::WriteFileBytes;
+
+namespace {
+
+struct PlayedRun
+{
+    int exitCode = -1;
+    std::string output;
+    std::vector<std::pair<std::string, int>> steps;  // name, frame
+    std::vector<int> screens;                        // every screen entered, in order
+    std::vector<int> messages;                       // message windows closed
+    std::vector<std::string> pictures;
+    std::string state;  // the last "@ state" line, after its "@ state "
+    std::string stuck;
+
+    // The frame in which the step was done, 0 when it was not.
+    int StepFrame(const std::string& name) const
+    {
+        for (const auto& [n, frame] : steps)
+            if (n == name)
+                return frame;
+        return 0;
+    }
+    int Count(int screen) const
+    {
+        int n = 0;
+        for (int s : screens)
+            n += s == screen;
+        return n;
+    }
+};
+
+// The screens of the run, for a failure's message.
+std::string Describe(const PlayedRun& r)
+{
+    std::string out = "exit " + std::to_string(r.exitCode) + (r.stuck.empty() ? "" : ", " + r.stuck) + "; steps:";
+    for (const auto& [name, frame] : r.steps)
+        out += " " + name + "@" + std::to_string(frame);
+    out += "; screens:";
+    for (int s : r.screens)
+        out += " " + std::to_string(s);
+    return out;
+}
+
+class EndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override { testing_support::MakeGameFolder(dir, QUILLMOOR_PROGRAM_e2e_player); }
+
+    // The pictures of a run go to the build folder, fresh for each run.
+    static std::string PictureFolder(const std::string& run)
+    {
+        const fs::path folder = fs::path(QUILLMOOR_BINARY_DIR) / "e2e-pictures" / run;
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        return folder.string();
+    }
+
+    PlayedRun Play(const std::string& run, const std::string& pictures)
+    {
+        PlayedRun r;
+        testing_support::ProcessResult result =
+            testing_support::RunProgram(dir.File("e2e_player"), {run, PictureFolder(pictures), "-windowed"},
+                                        testing_support::GameEnvironment(dir), dir.Path().string(), 1200);
+        r.exitCode = result.exitCode;
+        r.output = result.output;
+        std::istringstream lines(result.output);
+        std::string line;
+        while (std::getline(lines, line)) {
+            char name[64] = "";
+            int a = 0, b = 0;
+            if (line.rfind("@ step ", 0) == 0) {
+                const size_t at = line.rfind(" frame ");
+                r.steps.emplace_back(line.substr(7, at - 7), std::stoi(line.substr(at + 7)));
+            } else if (std::sscanf(line.c_str(), "@ screen %d frame %d", &a, &b) == 2) {
+                r.screens.push_back(a);
+            } else if (std::sscanf(line.c_str(), "@ message %d", &a) == 1) {
+                r.messages.push_back(a);
+            } else if (std::sscanf(line.c_str(), "@ picture %63s", name) == 1) {
+                r.pictures.push_back(line.substr(10));
+            } else if (line.rfind("@ state ", 0) == 0) {
+                r.state = line.substr(8);
+            } else if (line.rfind("@ stuck ", 0) == 0) {
+                r.stuck = line;
+            }
+        }
+        return r;
+    }
+
+    // A user made by the first start, whose save record then says: the campaign's levels up to
+    // `won` won, in push and refill by turns, every message shown.
+    void PlaceCampaign(const std::string& pictures, int won)
+    {
+        ASSERT_EQ(Play("first-start", pictures).exitCode, 0);
+        std::vector<int32_t> save = SaveRecord("Ann");
+        ASSERT_EQ(save.size(), static_cast<size_t>(SAVE_ENTRIES));
+        save[SAVE_LEVEL] = won;
+        save[SAVE_SCORE] = kPlacedScore;
+        for (int m = 0; m < 3; ++m)
+            save[SAVE_UNLOCK_MODE0 + m] = 1;
+        const int push = GAME_MODE_PUSH, refill = GAME_MODE_REFILL;
+        save[SAVE_MODE_LEVEL0 + push] = (won + 1) / 2;
+        save[SAVE_MODE_LEVEL0 + refill] = won / 2;
+        for (int level = 0; level < won; ++level)
+            save[SAVE_LEVEL_MODE + level] = 1 + (level % 2 ? refill : push);
+        for (int m = SAVE_MSG_FIRST; m <= SAVE_MSG_LAST; ++m)
+            save[m] = 1;
+        WriteFileBytes(UserFile("Ann.sav"), std::string(reinterpret_cast<const char*>(save.data()), save.size() * 4));
+    }
+
+    // The bonus was played once, between the chapter window and the map, and the save record
+    // keeps it done.
+    void ExpectChapterBonusDone(const PlayedRun& r)
+    {
+        EXPECT_LT(r.StepFrame("chapter window"), r.StepFrame("hidden items")) << Describe(r);
+        EXPECT_LT(r.StepFrame("hidden items"), r.StepFrame("map after the bonus")) << Describe(r);
+        EXPECT_EQ(r.Count(SCREEN_BONUS), 1) << Describe(r);
+        const std::vector<int32_t> after = SaveRecord("Ann");
+        ASSERT_EQ(after.size(), static_cast<size_t>(SAVE_ENTRIES));
+        EXPECT_EQ(after[SAVE_LEVEL], 25);
+        EXPECT_EQ(after[SAVE_BONUS_DONE1], 1) << "the first chapter's bonus is done";
+        EXPECT_GE(after[SAVE_SCORE], kPlacedScore);
+    }
+
+    static constexpr int32_t kPlacedScore = 240000;
+
+    std::string UserFile(const std::string& name) const { return dir.File("share/Quillmoor/" + name); }
+
+    std::vector<int32_t> SaveRecord(const std::string& user) const
+    {
+        const std::string bytes = ReadFileBytes(UserFile(user + ".sav"));
+        std::vector<int32_t> save(bytes.size() / 4);
+        std::memcpy(save.data(), bytes.data(), save.size() * 4);
+        return save;
+    }
+
+    // The rows of a table of "hs.dat": name (ASCII names only) and score.
+    std::vector<std::pair<std::string, uint32_t>> HighScoreTable(int table) const
+    {
+        const std::string bytes = ReadFileBytes(UserFile("hs.dat"));
+        std::vector<std::pair<std::string, uint32_t>> rows;
+        for (int r = 0; r < HIGH_SCORE_ROWS; ++r) {
+            const size_t at = static_cast<size_t>(table * HIGH_SCORE_ROWS + r) * sizeof(HighScoreEntry);
+            if (at + sizeof(HighScoreEntry) > bytes.size())
+                break;
+            HighScoreEntry e;
+            std::memcpy(&e, bytes.data() + at, sizeof e);
+            std::string name;
+            for (int k = 0; k < HIGH_SCORE_NAME_UNITS && e.name[k]; ++k)
+                name += static_cast<char>(e.name[k]);
+            rows.emplace_back(name, e.score);
+        }
+        return rows;
+    }
+
+    TempDir dir;
+};
+
+}  // namespace
+
+// The long runs play whole levels through the software device, which the sanitizers slow some
+// twelve times over: they run in the build without sanitizers, and the soak plays under them.
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_LONG_RUN_UNDER_SANITIZERS() GTEST_SKIP() << "a long run: played in the build without sanitizers"
+#else
+#define SKIP_LONG_RUN_UNDER_SANITIZERS() (void)0
+#endif
+
+TEST_F(EndToEnd, AFreshUserFolderLeadsThroughTheStartScreensAndTheFirstNameToTheMenu)
+{
+    const PlayedRun r = Play("first-start", "1-first-start");
+    ASSERT_EQ(r.exitCode, 0) << Describe(r) << "\n" << r.output.substr(0, 4000);
+    ASSERT_TRUE(r.stuck.empty()) << Describe(r);
+
+    // Splash, intro, loading and the menu, in this order and each once.
+    EXPECT_EQ(r.screens, (std::vector<int>{SCREEN_SPLASH, SCREEN_INTRO, SCREEN_LOADING, SCREEN_MENU})) << Describe(r);
+    // The first-user window waits on the menu; after the name the main menu comes.
+    const int window = r.StepFrame("first-user window");
+    const int confirmed = r.StepFrame("name confirmed");
+    const int menu = r.StepFrame("main menu");
+    ASSERT_GT(window, 0) << Describe(r);
+    EXPECT_LT(window, confirmed);
+    EXPECT_LT(confirmed, menu);
+    EXPECT_GT(r.StepFrame("quit"), menu);
+
+    // The user, with a fresh save record, and the settings and high scores, on disk.
+    EXPECT_NE(r.state.find("users [Ann] user 0 "), std::string::npos) << r.state;
+    const std::string users = ReadFileBytes(UserFile("users.dat"));
+    EXPECT_NE(users.find(std::string("A\0n\0n\0", 6)), std::string::npos) << "the name in users.dat";
+    const std::vector<int32_t> save = SaveRecord("Ann");
+    ASSERT_EQ(save.size(), static_cast<size_t>(SAVE_ENTRIES));
+    EXPECT_EQ(save[SAVE_LEVEL], 0);
+    EXPECT_EQ(save[SAVE_UNLOCK_MODE0], 1) << "push is open from the start";
+    EXPECT_TRUE(fs::exists(UserFile("settings.dat")));
+    EXPECT_EQ(fs::file_size(UserFile("hs.dat")), HIGH_SCORE_TABLES * HIGH_SCORE_ROWS * sizeof(HighScoreEntry));
+
+    // A picture of each screen and of the name typed, none of them black.
+    EXPECT_GE(r.pictures.size(), 7u);
+    for (const std::string& picture : r.pictures)
+        EXPECT_GT(fs::file_size(picture), 4000u) << picture;
+}
+
+TEST_F(EndToEnd, TheCampaignFromLevelOneToFiveWithTheCatchBonusAnUpgradeAndALostLevelRetried)
+{
+    SKIP_LONG_RUN_UNDER_SANITIZERS();
+    const PlayedRun r = Play("campaign", "2-campaign");
+    ASSERT_TRUE(r.stuck.empty()) << Describe(r);
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    for (const char* level : {"level 1", "level 2", "level 3", "level 4", "level 5", "level 6"})
+        EXPECT_GT(r.StepFrame(level), 0) << level << Describe(r);
+    EXPECT_GT(r.StepFrame("catch bonus"), r.StepFrame("level 4")) << "the catch bonus after the fourth level";
+    EXPECT_LT(r.StepFrame("catch bonus"), r.StepFrame("level 5"));
+    EXPECT_GT(r.StepFrame("retry"), r.StepFrame("lost"));
+    EXPECT_GT(r.StepFrame("level 6 again"), r.StepFrame("retry"));
+
+    const std::vector<int32_t> save = SaveRecord("Ann");
+    ASSERT_EQ(save.size(), static_cast<size_t>(SAVE_ENTRIES));
+    EXPECT_EQ(save[SAVE_LEVEL], 5);
+    // Each won level keeps the mode it was won in; the fifth is the last.
+    const int modes[5] = {GAME_MODE_PUSH, GAME_MODE_PUSH, GAME_MODE_REFILL, GAME_MODE_PUSH, GAME_MODE_REFILL};
+    for (int level = 1; level <= 5; ++level)
+        EXPECT_EQ(save[SAVE_LEVEL_MODE + level - 1], modes[level - 1] + 1) << "level " << level;
+    EXPECT_EQ(save[SAVE_MODE_LEVEL0 + 0], 3);
+    EXPECT_EQ(save[SAVE_MODE_LEVEL0 + 1], 2);
+    EXPECT_EQ(save[SAVE_UNLOCK_MODE0 + 1], 1) << "refill opened after the second level";
+    EXPECT_GT(save[SAVE_SCORE], 0);
+    int upgrades = 0;
+    for (int p = 0; p < 5; ++p)
+        upgrades += save[SAVE_POWER_LEVEL + p];
+    for (int u = SAVE_COMBO_UPGRADE; u <= SAVE_TIME_UPGRADE; ++u)
+        upgrades += save[u];
+    EXPECT_GT(r.Count(SCREEN_UPGRADES), 0) << Describe(r);
+    EXPECT_GT(upgrades, 0) << "an upgrade bought";
+}
+
+TEST_F(EndToEnd, AChapterEndAfterLevelTwentyFivePlayedLeadsThroughTheChapterWindowAndTheBonusToTheMap)
+{
+    SKIP_LONG_RUN_UNDER_SANITIZERS();
+    PlaceCampaign("3-chapter-end-user", 24);
+    const PlayedRun r = Play("chapter-end", "3-chapter-end");
+    ASSERT_TRUE(r.stuck.empty()) << Describe(r);
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    EXPECT_LT(r.StepFrame("next"), r.StepFrame("chapter window"));
+    ExpectChapterBonusDone(r);
+}
+
+TEST_F(EndToEnd, AWonChapterEndWithoutItsBonusOpensTheChapterWindowAndTheBonusOnTheMap)
+{
+    PlaceCampaign("3-chapter-bonus-user", 25);
+    const PlayedRun r = Play("chapter-bonus", "3-chapter-bonus");
+    ASSERT_TRUE(r.stuck.empty()) << Describe(r);
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    ExpectChapterBonusDone(r);
+}
+
+// A challenge run and the high-score table of its kind and mode.
+struct ChallengeCase
+{
+    const char* run;
+    int table;
+};
+
+class ChallengeRunToItsEnd : public EndToEnd, public ::testing::WithParamInterface<ChallengeCase>
+{
+};
+
+TEST_P(ChallengeRunToItsEnd, EndsWithItsScoreInItsTable)
+{
+    SKIP_LONG_RUN_UNDER_SANITIZERS();
+    const ChallengeCase& c = GetParam();
+    // Low tables, so that any run's score takes a row.
+    std::string low;
+    for (int i = 0; i < HIGH_SCORE_TABLES * HIGH_SCORE_ROWS; ++i) {
+        HighScoreEntry e{};
+        e.name[0] = 'L', e.name[1] = 'o', e.name[2] = 'w';
+        e.score = static_cast<uint32_t>(HIGH_SCORE_ROWS - i % HIGH_SCORE_ROWS);
+        low.append(reinterpret_cast<const char*>(&e), sizeof e);
+    }
+    WriteFileBytes(UserFile("hs.dat"), low);
+
+    const PlayedRun r = Play(c.run, std::string("4-") + c.run);
+    ASSERT_TRUE(r.stuck.empty()) << c.run << Describe(r);
+    ASSERT_EQ(r.exitCode, 0) << c.run << Describe(r);
+    EXPECT_GT(r.StepFrame("high scores"), r.StepFrame("finish")) << c.run << ": the menu opens on the high scores";
+    const size_t at = r.output.find("@ run score ");
+    ASSERT_NE(at, std::string::npos) << c.run;
+    const long score = std::stol(r.output.substr(at + 12));
+    EXPECT_GT(score, HIGH_SCORE_ROWS) << c.run << ": the run scored";
+
+    // The table in hs.dat holds the player's row first, the low rows after it.
+    const std::vector<std::pair<std::string, uint32_t>> table = HighScoreTable(c.table);
+    ASSERT_EQ(table.size(), static_cast<size_t>(HIGH_SCORE_ROWS)) << c.run;
+    EXPECT_EQ(table[0].first, "Ann") << c.run;
+    EXPECT_NEAR(static_cast<double>(table[0].second), static_cast<double>(score), 1.0) << c.run;
+    EXPECT_EQ(table[1], (std::pair<std::string, uint32_t>("Low", HIGH_SCORE_ROWS))) << c.run;
+    EXPECT_EQ(HighScoreTable(0)[0].first, "Low") << c.run << ": the campaign's table is not touched";
+}
+
+// The timed run ends with its clock; the endless run, which has none, when the player stops
+// and the rows fill the board.
+INSTANTIATE_TEST_SUITE_P(Runs, ChallengeRunToItsEnd,
+                         ::testing::Values(ChallengeCase{"timed", 1}, ChallengeCase{"endless", 4}),
+                         [](const ::testing::TestParamInfo<ChallengeCase>& info) { return std::string(info.param.run); });
+
+TEST_F(EndToEnd, OptionsProgressAndHighScoresOutliveAnAltF4AndANewStart)
+{
+    const PlayedRun first = Play("options", "5-options");
+    ASSERT_TRUE(first.stuck.empty()) << Describe(first);
+    ASSERT_EQ(first.exitCode, 0) << Describe(first);
+    ASSERT_GT(first.StepFrame("alt+f4"), 0) << Describe(first);
+    ASSERT_FALSE(first.state.empty());
+    // The options changed on the way: softer effects, louder music, the cursor and detail
+    // switched; the map was visited.
+    float effects = 0, music = 0;
+    int cursor = -1, detail = -1;
+    ASSERT_EQ(std::sscanf(first.state.c_str() + first.state.find(" volumes "), " volumes %f %f cursor %d detail %d",
+                          &effects, &music, &cursor, &detail),
+              4)
+        << first.state;
+    EXPECT_LT(effects, 1.0f);
+    EXPECT_GT(music, 0.6f);
+    EXPECT_EQ(cursor, 0);
+    EXPECT_EQ(detail, 0) << "fewer effects ticked";
+    EXPECT_EQ(first.Count(SCREEN_MAP), 1) << Describe(first);
+    // The game types' and the map's first messages, each once.
+    EXPECT_EQ(first.messages, (std::vector<int>{56, 57}));
+    const std::string settings = ReadFileBytes(UserFile("settings.dat"));
+    const std::string save = ReadFileBytes(UserFile("Ann.sav"));
+    const std::string scores = ReadFileBytes(UserFile("hs.dat"));
+
+    const PlayedRun second = Play("restarted", "5-restarted");
+    ASSERT_TRUE(second.stuck.empty()) << Describe(second);
+    ASSERT_EQ(second.exitCode, 0) << Describe(second);
+    // No first-user window: the user is back, with every setting, the save record and the
+    // high scores as they were when the game was quit.
+    EXPECT_EQ(second.Count(SCREEN_MENU), 1);
+    EXPECT_EQ(second.state, first.state);
+    EXPECT_TRUE(second.messages.empty());
+    EXPECT_EQ(ReadFileBytes(UserFile("settings.dat")), settings);
+    EXPECT_EQ(ReadFileBytes(UserFile("Ann.sav")), save);
+    EXPECT_EQ(ReadFileBytes(UserFile("hs.dat")), scores);
+}
