@@ -32,7 +32,7 @@
 #include "interface/WindowDefinitions.h"
 #include "platform/DXUT.h"
 #include "platform/Headless.h"
-#include "platform/Text.h"
+#include "platform/internal/Text.h"
 #include "shell/Folders.h"
 #include "shell/HighScores.h"
 #include "shell/SavedFile.h"
