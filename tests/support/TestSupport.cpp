@@ -161,6 +161,31 @@ ProcessResult ChildProcess::Wait(int timeoutSeconds)
     return result;
 }
 
+bool ChildProcess::ReadUntil(const std::string& text, size_t from, int timeoutMillis)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMillis);
+    while (m_output.find(text, from) == std::string::npos) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{m_outputFd, POLLIN, 0};
+        if (m_outputFd < 0 || left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            return false;
+        char buffer[4096];
+        ssize_t n = read(m_outputFd, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        m_output.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+}
+
+ProcessResult ChildProcess::Kill()
+{
+    if (m_pid > 0 && !m_exited)
+        kill(m_pid, SIGKILL);
+    return Wait(10);
+}
+
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& env, const std::string& workingDir,
                          int timeoutSeconds)

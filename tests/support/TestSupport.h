@@ -48,6 +48,12 @@ public:
     ~ChildProcess();
     bool Running();
     ProcessResult Wait(int timeoutSeconds = 60);
+    // Reads its output until it holds `text` after position `from` (true), or until the time is
+    // up or the output ends (false).
+    bool ReadUntil(const std::string& text, size_t from, int timeoutMillis);
+    // Kills it with SIGKILL at once and collects it and the rest of its output.
+    ProcessResult Kill();
+    const std::string& Output() const { return m_output; }
 
 private:
     int m_pid = -1;

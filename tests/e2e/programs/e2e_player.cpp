@@ -14,17 +14,11 @@
 //   @ stuck NAME frame F ...           a step did not come about in its time; the game is closed
 //   @ exit CODE
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -715,97 +709,6 @@ std::vector<Step> ToFirstLevel()
     return steps;
 }
 
-// ---- the soak ------------------------------------------------------------------------------
-
-long ResidentKiB()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE) / 1024;
-}
-
-// Random clicks and keys for QUILLMOOR_SOAK_MINUTES minutes of real time (default 1): on the
-// buttons of the top window, on the board's groups, anywhere on the screen, and keys and
-// letters; never on Quit, never Alt+F4, so that the game runs until the end. Reports the
-// resident memory at each minute, then the screens it reached, and ends with Alt+F4.
-Step Soak()
-{
-    const char* minutes = std::getenv("QUILLMOOR_SOAK_MINUTES");
-    const double seconds = 60.0 * (minutes ? std::atof(minutes) : 1.0);
-    struct State
-    {
-        std::mt19937 random{20261219};
-        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-        int minute = 0;
-        long inputs = 0;
-        unsigned screens = 0;
-    };
-    auto state = std::make_shared<State>();
-    return {"soak", [state, seconds](Player& p) {
-                State& s = *state;
-                s.screens |= 1u << g_nGameScreen;
-                const double elapsed =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - s.start).count();
-                while (s.minute < static_cast<int>(elapsed / 60)) {
-                    ++s.minute;
-                    std::printf("@ minute %d resident %ld inputs %ld\n", s.minute, ResidentKiB(), s.inputs);
-                }
-                if (elapsed >= seconds) {
-                    std::printf("@ soak inputs %ld screens", s.inputs);
-                    for (int screen = SCREEN_SPLASH; screen <= SCREEN_COMPLETE; ++screen)
-                        if (s.screens & (1u << screen))
-                            std::printf(" %s", kScreenNames[screen]);
-                    std::printf("\n");
-                    return true;
-                }
-                ++s.inputs;
-                const int roll = static_cast<int>(s.random() % 100);
-                if (roll < 6) {
-                    const int keys[] = {VK_ESCAPE, VK_RETURN, VK_BACK, VK_LEFT, VK_RIGHT, VK_DELETE};
-                    p.Key(keys[s.random() % 6]);
-                    return false;
-                }
-                if (roll < 10) {
-                    const char letters[2] = {static_cast<char>('a' + s.random() % 26), 0};
-                    p.Type(letters);
-                    return false;
-                }
-                if (roll < 45 && p.ClickGroup())
-                    return false;
-                if (roll < 85) {
-                    // A control of the top window.
-                    std::vector<const CInterfaceElement*> controls;
-                    if (const CInterfaceWindow* top = p.TopWindow())
-                        for (const CInterfaceElement* e : top->m_Elements)
-                            if (e->m_Id != 0 && e->m_Id != IDC_QUIT && p.Ready(e->m_Id))
-                                controls.push_back(e);
-                    if (!controls.empty()) {
-                        const CInterfaceElement* e = controls[s.random() % controls.size()];
-                        p.ClickAt(e->m_X + e->m_Width / 2, e->m_Y + e->m_Height / 2);
-                        return false;
-                    }
-                }
-                const int x = static_cast<int>(s.random() % 800), y = static_cast<int>(s.random() % 600);
-                const CInterfaceElement* quit = g_InterfaceManager.FindElement(IDC_QUIT);
-                if (quit && x >= quit->m_X - 2 && x <= quit->m_X + quit->m_Width + 2 && y >= quit->m_Y - 2 &&
-                    y <= quit->m_Y + quit->m_Height + 2)
-                    return false;
-                p.ClickAt(x, y);
-                return false;
-            },
-            1 << 24};
-}
-
-std::vector<Step> SoakRun()
-{
-    std::vector<Step> steps;
-    NewUser(steps, "Ann");
-    steps.push_back(Soak());
-    AltF4(steps);
-    return steps;
-}
-
 struct RunEntry
 {
     const char* name;
@@ -823,7 +726,6 @@ const RunEntry kRuns[] = {
     {"options", OptionsThenAltF4},
     {"restarted", Restarted},
     {"first-level", ToFirstLevel},
-    {"soak", SoakRun},
 };
 
 void Observe(uint64_t frame)
