@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   libcairo2-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev libpixman-1-dev
-  xvfb xauth xdotool xfonts-base clang
+  xvfb xauth xdotool xfonts-base clang libclang-rt-dev
 )
 
 missing=()
