@@ -486,21 +486,34 @@ void SampleBlendScalar(const BorderedWalk& w, int i, int n, uint32_t* dst, uint3
 }
 
 #if defined(QUILLMOOR_SIMD_KERNELS)
+// Each copy of the kernels is compiled for its instruction set; the pragmas differ by compiler.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("ssse3"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("ssse3")
+#endif
 namespace ssse3 {
 #include "platform/internal/RasterBilinear.inl"
 }  // namespace ssse3
+#if defined(__clang__)
+#pragma clang attribute pop
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC pop_options
-
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 #define QUILLMOOR_BILINEAR_AVX2 1
 namespace avx2 {
 #include "platform/internal/RasterBilinear.inl"
 }  // namespace avx2
 #undef QUILLMOOR_BILINEAR_AVX2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 void SampleBlendScalarRow(const BorderedWalk& w, int n, uint32_t* dst, uint32_t tint, const Blend& blend)
