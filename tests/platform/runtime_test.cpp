@@ -170,9 +170,22 @@ TEST(Folders, UserDataFolderFollowsXdgDataHome)
     EXPECT_EQ(plat::Utf8FromWide(path), data);
     EXPECT_TRUE(std::filesystem::is_directory(data));
 
-    // Without any usable folder the lookup fails, and the game falls back to its own folder.
-    setenv("XDG_DATA_HOME", "relative/path", 1);
+    // Without it, or with a relative one, the folder is the home's ".local/share", never one
+    // under the working folder.
     std::string home = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", dir.File("home").c_str(), 1);
+    for (bool relative : {false, true}) {
+        if (relative)
+            setenv("XDG_DATA_HOME", "relative/path", 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_LOCAL_APPDATA, TRUE));
+        EXPECT_EQ(plat::Utf8FromWide(path), dir.File("home") + "/.local/share") << "relative " << relative;
+        EXPECT_TRUE(std::filesystem::is_directory(dir.File("home/.local/share")));
+    }
+    EXPECT_FALSE(std::filesystem::exists("relative"));
+
+    // Without any usable folder the lookup fails, and the game falls back to its own folder.
     unsetenv("HOME");
     EXPECT_FALSE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_LOCAL_APPDATA, TRUE));
     if (!home.empty())

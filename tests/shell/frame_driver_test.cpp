@@ -3,6 +3,8 @@
 #include "TestSupport.h"
 #include "platform/DXUT.h"
 #include "platform/Headless.h"
+#include "platform/internal/Text.h"
+#include "shell/Folders.h"
 #include "shell/FrameDriver.h"
 #include "shell/ScreenFlow.h"
 #include "shell/WinMain.h"
@@ -34,12 +36,17 @@ protected:
         InitGlobals();
         g_nGameScreen = SCREEN_MENU;
         g_bLeftDown = g_bRightDown = 0;
+        // What the frame writes (the error log, Alt+F4's saves) goes to a folder of the test's own.
+        swprintf(g_szUserFolder, MAX_PATH, L"%ls/", plat::WideFromUtf8(dir.Path().string()).c_str());
     }
     void TearDown() override
     {
         while (DXUTIsTimePaused())
             DXUTPause(false, false);
+        g_szUserFolder[0] = 0;
     }
+
+    testing_support::TempDir dir;
 };
 
 }  // namespace
@@ -177,6 +184,7 @@ TEST_F(FrameDriver, AltF4QuitsFromAnyScreenAndNothingElseDoes)
         OnKeyboard(VK_F4, true, true);
         EXPECT_EQ(g_bQuitting, 1);
     }
+    EXPECT_TRUE(std::filesystem::exists(dir.File("hs.dat"))) << "Alt+F4 saves the high scores";
 }
 
 TEST_F(FrameDriver, NullDeviceSkipsTheFrameAndLogs)
@@ -185,4 +193,6 @@ TEST_F(FrameDriver, NullDeviceSkipsTheFrameAndLogs)
     OnFrameMove(nullptr, 0, 0.04f);
     EXPECT_EQ(g_nLeftButton, MOUSE_UP);
     EXPECT_EQ(g_fTick25msAccum, 0.0f);
+    EXPECT_NE(testing_support::ReadFileBytes(dir.File("error.log")).find("OnFrameMove->pd3dDevice==NULL"),
+              std::string::npos);
 }

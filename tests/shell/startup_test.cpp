@@ -272,6 +272,7 @@ TEST(Folders, ProgramFolderIsCutAfterTheLastSeparatorOfEitherKind)
 TEST(Folders, WithoutADataFolderTheUserFolderIsUnderTheProgram)
 {
     std::string home = getenv("HOME") ? getenv("HOME") : "";
+    std::string dataHome = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
     unsetenv("HOME");
     unsetenv("XDG_DATA_HOME");
     swprintf(g_szProgramFolder, MAX_PATH, L"%ls", L"/opt/quillmoor/");
@@ -279,4 +280,7 @@ TEST(Folders, WithoutADataFolderTheUserFolderIsUnderTheProgram)
     EXPECT_STREQ(g_szUserFolder, L"/opt/quillmoor/UserData\\");
     if (!home.empty())
         setenv("HOME", home.c_str(), 1);
+    if (!dataHome.empty())
+        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    g_szProgramFolder[0] = g_szUserFolder[0] = 0;
 }
