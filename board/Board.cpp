@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/BoardInternal.h"
+#include "graphics/StringIds.h"
 #include "shell/SaveGame.h"
 
 const uint32_t g_TileColors[6] = {0xFFFF3C03, 0xFF88D167, 0xFFFEFF44, 0xFF67B3FC, 0xFFF3A1E9, 0xFFC8C8C9};
@@ -239,7 +240,7 @@ void CBoard::StartLevel(int mode)
 
     WCHAR level[16];
     swprintf(level, 16, L"%d", m_Level + 1);
-    SetBoardString(70, level);
+    SetBoardString(STR_LEVEL_NUMBER, level);
 
     switch (mode) {
     case GAME_MODE_PUSH:

@@ -10,6 +10,7 @@
 #include "board/Board.h"
 #include "board/BoardInternal.h"
 #include "graphics/ParticleSystem.h"
+#include "graphics/StringIds.h"
 #include "graphics/StringTable.h"
 #include "shell/SaveGame.h"
 
@@ -24,12 +25,6 @@ const int kCelebratedLength = 10;
 const int kStarsForBonus = 6;
 // A level with a result drains the meter from here, so that a running combo soon ends.
 const float kEndedMeterFloor = 0.00001f;
-
-const int kStringScore = 37;
-const int kStringComboStart = 173;
-const int kStringStars = 192;
-const int kStringClearings = 194;
-const int kStringComboCelebrated = 218;
 
 const DWORD kWhite = 0xFFFFFFFF;
 
@@ -66,7 +61,7 @@ void CBoard::SetScore(float score)
     m_fScore = score;
     WCHAR text[32];
     swprintf(text, 32, L"%d", (int)(score + m_fGameScore));
-    SetBoardString(kStringScore, text);
+    SetBoardString(STR_SCORE, text);
 }
 
 float CBoard::AddToCombo(int tiles)
@@ -92,7 +87,7 @@ void CBoard::StartCombo()
     m_ComboLength = 0;
 
     AddCelebrationRings(400, 350);
-    AddBoardStringText(kStringComboStart, 400, 350, 2, 0.1f, 0.3f, 0.1f);
+    AddBoardStringText(STR_COMBO, 400, 350, 2, 0.1f, 0.3f, 0.1f);
     g_ParticleSystem.RingBurst(400, 350, 0xFF0000FF, 50, 30);
     const D3DXVECTOR2 gauge(40, 340);
     g_ParticleSystem.AddParticle(17, 0, 0, &gauge, nullptr, nullptr, 0.6f, 1, 6, 0, 0, 0.3f, 0.1f, 0xFFFDB727, 32);
@@ -100,8 +95,8 @@ void CBoard::StartCombo()
     ++m_ComboStars;
     WCHAR stars[16];
     swprintf(stars, 16, L"%d*", (int)m_ComboStars);
-    SetBoardString(kStringStars, stars);
-    AddComboString(kStringStars, 30, 340, 0, 2, 0.6f, 0.4f, kWhite);
+    SetBoardString(STR_STARS, stars);
+    AddComboString(STR_STARS, 30, 340, 0, 2, 0.6f, 0.4f, kWhite);
     PlayBoardSound(SOUND_HINT);
 }
 
@@ -133,10 +128,10 @@ void CBoard::UpdateCombo(float elapsed)
     m_bComboRunning = 0;
     if (m_ComboLength >= kCelebratedLength && m_Result == RESULT_NONE) {
         AddCelebrationRings(400, 315);
-        AddComboString(kStringComboCelebrated, 400, 300, -10, 2, 1, -0.1f, 0xFFFF5555);
+        AddComboString(STR_EXCELLENT, 400, 300, -10, 2, 1, -0.1f, 0xFFFF5555);
         if (g_pStringTable) {
             WCHAR text[64];
-            swprintf(text, 64, L"%d %ls", (int)m_ComboLength, BoardStringText(kStringClearings));
+            swprintf(text, 64, L"%d %ls", (int)m_ComboLength, BoardStringText(STR_IN_A_ROW));
             const std::vector<WORD> glyphs = g_pStringTable->Encode(text);
             AddComboText(glyphs.data(), (int)glyphs.size(), 400, 330, 0, 1.6f, 1, 0.1f, kWhite);
         }

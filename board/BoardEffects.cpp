@@ -10,6 +10,7 @@
 #include "board/BoardEffect.h"
 #include "board/BoardInternal.h"
 #include "graphics/ParticleSystem.h"
+#include "graphics/StringIds.h"
 #include "graphics/StringTable.h"
 #include "shell/SaveGame.h"
 
@@ -31,7 +32,6 @@ const float kClearX = 400, kClearY = 400;
 const int kStarPoints = 2000;
 const int kClearPoints = 1000;
 const uint8_t kStarLayer = 4;
-const int kUpgradeNoteString = 195;  // "+1 upgrade point", the star's text while upgrades are left
 
 // A random angle from 0 to pi.
 float RandomAngle()
@@ -292,10 +292,10 @@ bool CBoard::UpdateBonusEffect(CBoardEffect* effect, float elapsed)
     if (clear) {
         AddPopupNumber(L"+%d !", kClearPoints, x, y + 60);
     } else if (g_SaveData[SAVE_UPGRADES_DONE] == 0 && m_Challenge == CHALLENGE_NONE) {
-        ReportBoardEvent(BOARD_EVENT_TEXT, kUpgradeNoteString);
+        ReportBoardEvent(BOARD_EVENT_TEXT, STR_UPGRADE_POINT);
         if (g_pStringTable)
-            AddPopupText(g_pStringTable->GetGlyphs(kUpgradeNoteString), g_pStringTable->GetLength(kUpgradeNoteString),
-                         x, y - 90);
+            AddPopupText(g_pStringTable->GetGlyphs(STR_UPGRADE_POINT), g_pStringTable->GetLength(STR_UPGRADE_POINT), x,
+                         y - 90);
     } else {
         AddPopupNumber(L"+%d", kStarPoints, x, y - 90);
     }

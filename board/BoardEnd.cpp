@@ -15,6 +15,7 @@
 #include "board/BoardInternal.h"
 #include "graphics/Helpers.h"
 #include "graphics/ParticleSystem.h"
+#include "graphics/StringIds.h"
 #include "graphics/StringTable.h"
 #include "interface/WindowDefinitions.h"
 #include "shell/FrameDriver.h"
@@ -33,12 +34,6 @@ const float kWavePeriod = 30;
 // An endless puzzle run ends after this many puzzles.
 const int kEndlessPuzzles = 50;
 const float kPuzzleTimeLimit = 60;
-
-const int kStringLevelWon = 50;
-const int kStringLevelNumber = 70;
-const int kStringLevelLost = 175;
-const int kStringCatchFirst = 197;
-const int kStringCatchSecond = 198;
 
 // The catch bonus: targets rise from below the board; a caught one flies to the caught
 // counter.
@@ -186,7 +181,7 @@ void CBoard::StartNextPuzzle()
     m_fKeptScore = m_fScore;
     WCHAR level[16];
     swprintf(level, 16, L"%d", m_Level + 1);
-    SetBoardString(kStringLevelNumber, level);
+    SetBoardString(STR_LEVEL_NUMBER, level);
     for (CTile* tile : m_Tiles)
         delete tile;
     m_Tiles.clear();
@@ -246,8 +241,7 @@ void CBoard::UpdateCatch(float elapsed)
         m_fStateTimer += elapsed;
         if (m_fStateTimer <= (m_EndStep == 0 ? 1 : 2))
             return;
-        AddBoardStringText(m_EndStep == 0 ? kStringCatchFirst : kStringCatchSecond, 400, 300, 1.6f, 0.2f, 0.5f,
-                           0.3f);
+        AddBoardStringText(m_EndStep == 0 ? STR_BONUS_ROUND : STR_CATCH_THEM, 400, 300, 1.6f, 0.2f, 0.5f, 0.3f);
         m_fStateTimer = 0;
         if (m_EndStep == 0)
             ShowBoardMessage(MSG_CATCH_BONUS);
@@ -288,10 +282,10 @@ void CBoard::CatchEndTest()
         return;
     if (m_nCaught == m_nGoal) {
         m_Result = RESULT_WON;
-        CatchCelebration(kStringLevelWon, SOUND_FANFARE);
+        CatchCelebration(STR_WELL_DONE, SOUND_FANFARE);
     } else {
         m_Result = RESULT_LOST;
-        CatchCelebration(kStringLevelLost, SOUND_TIME_UP);
+        CatchCelebration(STR_LEVEL_FAILED, SOUND_TIME_UP);
     }
     m_fStateTimer = 1;
 }

@@ -4,6 +4,7 @@
 
 #include "board/Board.h"
 #include "board/BoardInternal.h"
+#include "graphics/StringIds.h"
 #include "shell/FrameDriver.h"
 
 void CBoard::FloodFill(int kind, int col, int row, int32_t& count, int32_t& locked, uint8_t bits)
@@ -142,7 +143,7 @@ void CBoard::ClickStep()
         AddBoardText(text, 0, x, y - 30, 0.7f, -0.2f, 0.2f, 0xFFFFFFFF);
 
     if (rowMode && m_ComboLength > 1) {
-        swprintf(text, 64, L"%d* %ls", (int)m_ComboLength, BoardStringText(193));
+        swprintf(text, 64, L"%d* %ls", (int)m_ComboLength, BoardStringText(STR_CHAIN));
         AddBoardText(text, 0, x, y - 55, 0.7f, -0.4f, 0.2f, 0xFFFFAAAA);
     }
 

@@ -12,6 +12,7 @@
 #include "graphics/Helpers.h"
 #include "graphics/ParticleSystem.h"
 #include "graphics/SpriteAnim.h"
+#include "graphics/StringIds.h"
 #include "interface/InterfaceManager.h"
 #include "platform/D3D9.h"
 #include "platform/D3DX9.h"
@@ -37,13 +38,6 @@ const int kPieTexture = 2;
 // The goal orbs, in the particle sprite file.
 const int kAnimOrb = 1;
 const int kMaxOrbs = 30;
-
-const int kStringScore = 37;
-const int kStringMenu = 69;
-const int kStringLevelNumber = 70;
-const int kStringGoal = 71;
-const int kStringLevelLabel = 74;
-const int kStringCatchLabel = 91;
 
 const float kGaugeBottom = 436;
 // The clock: every minute left is a wedge of this many radians, from the start angle.
@@ -154,13 +148,13 @@ void CBoard::RenderHud(float elapsed, float time, float alpha)
     SetBlendAdditive(m_pDevice, false);
 
     const bool catchMode = m_GameMode == GAME_MODE_CATCH;
-    g_Fonts[1].DrawString(75, 27, kStringScore, w, FONT_CENTER | FONT_BASELINE, nullptr);
-    g_Fonts[1].DrawString(85, 214, kStringGoal, w, FONT_CENTER | FONT_BASELINE, nullptr);
+    g_Fonts[1].DrawString(75, 27, STR_SCORE, w, FONT_CENTER | FONT_BASELINE, nullptr);
+    g_Fonts[1].DrawString(85, 214, STR_GOAL_COUNTER, w, FONT_CENTER | FONT_BASELINE, nullptr);
     if (catchMode) {
-        g_Fonts[2].DrawString(22, 53, kStringCatchLabel, w, 0, nullptr);
+        g_Fonts[2].DrawString(22, 53, STR_BONUS, w, 0, nullptr);
     } else {
-        g_Fonts[2].DrawString(22, 53, kStringLevelLabel, w, 0, nullptr);
-        g_Fonts[2].DrawString(123, 53, kStringLevelNumber, w, FONT_RIGHT, nullptr);
+        g_Fonts[2].DrawString(22, 53, STR_LEVEL, w, 0, nullptr);
+        g_Fonts[2].DrawString(123, 53, STR_LEVEL_NUMBER, w, FONT_RIGHT, nullptr);
     }
 
     // The catch bonus and the endless run have no running clock.
@@ -181,7 +175,7 @@ void CBoard::RenderHud(float elapsed, float time, float alpha)
     // window is on top; its light ignores the HUD's fade.
     const bool hover = PointInRect(g_nMouseX, g_nMouseY, 675, 563, 117, 30) && m_Result == RESULT_NONE &&
                        g_InterfaceManager.m_pTopWindow == nullptr;
-    g_Fonts[1].DrawString(735, 565, kStringMenu, hover ? kMenuHover : w, FONT_CENTER, nullptr);
+    g_Fonts[1].DrawString(735, 565, STR_MENU, hover ? kMenuHover : w, FONT_CENTER, nullptr);
 
     RenderPowerWheel(time, alpha, m_GameMode == GAME_MODE_PUZZLE || catchMode);
 }

@@ -12,6 +12,7 @@
 #include "graphics/Helpers.h"
 #include "graphics/ParticleSystem.h"
 #include "graphics/SpriteAnim.h"
+#include "graphics/StringIds.h"
 #include "graphics/StringTable.h"
 #include "platform/D3D9.h"
 #include "platform/D3DX9.h"
@@ -381,8 +382,8 @@ void CBoard::Render(float elapsed, float time, IDirect3DDevice9* device)
         g_ParticleSystem.RenderTextLayer(0x19, false);
         g_ParticleSystem.RenderTextLayer(0x60, true);
         if (m_EndStep != 2 && g_pStringTable) {
-            const WORD* glyphs = g_pStringTable->GetGlyphs(199);
-            const int length = g_pStringTable->GetLength(199);
+            const WORD* glyphs = g_pStringTable->GetGlyphs(STR_CLICK_THE_TARGETS);
+            const int length = g_pStringTable->GetLength(STR_CLICK_THE_TARGETS);
             if (glyphs && length > 0)
                 g_Fonts[0].DrawScaled(400, 150, glyphs, length, 0xFFFF8888, FONT_CENTER | FONT_MIDDLE, 0.5f,
                                       nullptr);

@@ -13,6 +13,7 @@
 #include "graphics/BitmapFont.h"
 #include "graphics/Helpers.h"
 #include "graphics/ParticleSystem.h"
+#include "graphics/StringIds.h"
 #include "graphics/StringTable.h"
 #include "interface/InterfaceManager.h"
 #include "interface/WindowDefinitions.h"
@@ -30,31 +31,6 @@ enum
     PANEL_RUN_PUZZLE = 3,
     PANEL_RUN_PUZZLE_DONE = 4,
 };
-
-// The string slots of the panel's values.
-enum
-{
-    SLOT_SCORE = 51,
-    SLOT_TIME_BONUS = 52,
-    SLOT_TIME_USED = 53,
-    SLOT_TOTAL = 54,
-    SLOT_BEST_COMBO = 55,
-    SLOT_BEST_COMBO_RUN = 56,
-    SLOT_TILES = 57,
-    SLOT_TILES_RUN = 58,
-    SLOT_POWERS = 59,
-    SLOT_POWERS_RUN = 60,
-    SLOT_POINTS = 61,
-    SLOT_POINTS_RUN = 62,
-};
-
-// Labels of the panels.
-const int kStringPanelTitle = 49;
-const int kStringScore = 39, kStringTimeBonus = 40, kStringTimeUsed = 41, kStringTotal = 43;
-const int kStringLevelColumn = 74, kStringRunColumn = 75;
-const int kStringBestCombo = 44, kStringTiles = 45, kStringPowers = 46, kStringPoints = 47;
-const int kStringRunScore = 9;
-const int kStringRunGoesOn = 201, kStringRunDone = 202;
 
 // Five points for every second left.
 const float kTimeBonusPerSecond = 5;
@@ -105,23 +81,23 @@ void CBoard::SetResults(int challenge, int mode)
     m_TallyStep = 0;
     m_fTallyTimer = 0;
 
-    SetBoardString(SLOT_SCORE, L"0");
-    SetBoardString(SLOT_TIME_BONUS, L"0");
+    SetBoardString(STR_RESULT_SCORE, L"0");
+    SetBoardString(STR_RESULT_TIME_BONUS, L"0");
     WCHAR used[32];
     if (FormatTime(used, 32, m_fTimeUsed) < 0)
         used[0] = 0;
-    SetBoardString(SLOT_TIME_USED, used);
-    SetBoardString(SLOT_TOTAL, L"0");
-    SetNumber(SLOT_BEST_COMBO, (int)m_BestCombo);
+    SetBoardString(STR_RESULT_TIME_USED, used);
+    SetBoardString(STR_RESULT_TOTAL, L"0");
+    SetNumber(STR_RESULT_BEST_COMBO, (int)m_BestCombo);
     // The run's best combo so far counts this level's too, as the level's banking will.
     const int32_t levelBest = (int32_t)std::min<uint32_t>(m_BestCombo, INT32_MAX);
-    SetNumber(SLOT_BEST_COMBO_RUN, std::max(g_SaveData[SAVE_BEST_COMBO], levelBest));
-    SetNumber(SLOT_TILES, m_TilesRemoved);
-    SetNumber(SLOT_TILES_RUN, m_TilesRemoved + g_SaveData[SAVE_TILES_REMOVED]);
-    SetNumber(SLOT_POWERS, m_PowersFired);
-    SetNumber(SLOT_POWERS_RUN, m_PowersFired + g_SaveData[SAVE_POWERS_FIRED]);
-    SetNumber(SLOT_POINTS, m_LevelUpgradePoints);
-    SetNumber(SLOT_POINTS_RUN, m_UpgradePoints + m_LevelUpgradePoints);
+    SetNumber(STR_RESULT_BEST_COMBO_RUN, std::max(g_SaveData[SAVE_BEST_COMBO], levelBest));
+    SetNumber(STR_RESULT_TILES, m_TilesRemoved);
+    SetNumber(STR_RESULT_TILES_RUN, m_TilesRemoved + g_SaveData[SAVE_TILES_REMOVED]);
+    SetNumber(STR_RESULT_POWERS, m_PowersFired);
+    SetNumber(STR_RESULT_POWERS_RUN, m_PowersFired + g_SaveData[SAVE_POWERS_FIRED]);
+    SetNumber(STR_RESULT_POINTS, m_LevelUpgradePoints);
+    SetNumber(STR_RESULT_POINTS_RUN, m_UpgradePoints + m_LevelUpgradePoints);
 }
 
 // ---- the count-up -------------------------------------------------------------------------
@@ -142,15 +118,15 @@ bool CBoard::TallyResults(float elapsed, float time)
         switch (m_TallyStep) {
         case 0:
             target = m_fScore;
-            slot = SLOT_SCORE;
+            slot = STR_RESULT_SCORE;
             break;
         case 1:
             target = timeBonus;
-            slot = SLOT_TIME_BONUS;
+            slot = STR_RESULT_TIME_BONUS;
             break;
         case 2:
             target = m_fGameScore + m_fScore + timeBonus;
-            slot = SLOT_TOTAL;
+            slot = STR_RESULT_TOTAL;
             break;
         case 3:
             OpenDefinedWindow(g_LevelResultWindow, LEVEL_RESULT_WINDOW_WORDS, WINDOW_PANEL);
@@ -172,7 +148,7 @@ bool CBoard::TallyResults(float elapsed, float time)
             m_fTallyTimer = 0;
             ++m_TallyStep;
             shown = target;
-            if (slot == SLOT_TOTAL)
+            if (slot == STR_RESULT_TOTAL)
                 g_ParticleSystem.Firework(500, 255);
         }
         SetCount(slot, shown);
@@ -187,12 +163,12 @@ bool CBoard::TallyResults(float elapsed, float time)
             return true;
         m_fTallyTimer += elapsed;
         if (m_fTallyTimer < 1) {
-            SetCount(SLOT_SCORE, m_fTallyTimer * m_fScore);
+            SetCount(STR_RESULT_SCORE, m_fTallyTimer * m_fScore);
             return false;
         }
         m_fTallyTimer = 0;
         m_TallyStep = 1;
-        SetCount(SLOT_SCORE, m_fScore);
+        SetCount(STR_RESULT_SCORE, m_fScore);
         g_ParticleSystem.Firework(400, 250);
         if (m_ResultPanel == PANEL_RUN)
             OpenDefinedWindow(g_RunResultWindow, RUN_RESULT_WINDOW_WORDS, WINDOW_PANEL);
@@ -220,30 +196,30 @@ void CBoard::RenderResultPanel(float time, float alpha)
     case PANEL_CAMPAIGN:
     case PANEL_CAMPAIGN_PUZZLE: {
         const bool puzzle = m_ResultPanel == PANEL_CAMPAIGN_PUZZLE;
-        ui.DrawPanel(IANIM_PANEL, 140, 80, 520, puzzle ? 450 : 500, kStringPanelTitle, alpha);
+        ui.DrawPanel(IANIM_PANEL, 140, 80, 520, puzzle ? 450 : 500, STR_RESULTS, alpha);
         ui.DrawFrame(IANIM_BOX_FRAME, 195, 255, 410, 40, -1, alpha);
         ui.DrawFrame(IANIM_BOX_FRAME, 195, 355, 410, puzzle ? 70 : 120, -1, alpha);
-        Label(kStringScore, 200, 150, label);
-        Label(kStringTimeBonus, 200, 180, label);
-        Label(kStringTimeUsed, 200, 210, label);
-        Label(kStringTotal, 200, 265, label);
-        Label(kStringLevelColumn, 420, 320, label, FONT_CENTER);
-        Label(kStringRunColumn, 560, 320, label, FONT_CENTER);
-        Value(SLOT_SCORE, 500, 150, value);
-        Value(SLOT_TIME_BONUS, 500, 180, value);
-        Value(SLOT_TIME_USED, 500, 210, value);
-        Value(SLOT_TOTAL, 500, 245, value, 0);
+        Label(STR_LABEL_SCORE, 200, 150, label);
+        Label(STR_LABEL_TIME_BONUS, 200, 180, label);
+        Label(STR_LABEL_TIME, 200, 210, label);
+        Label(STR_TOTAL_SCORE, 200, 265, label);
+        Label(STR_LEVEL, 420, 320, label, FONT_CENTER);
+        Label(STR_GAME, 560, 320, label, FONT_CENTER);
+        Value(STR_RESULT_SCORE, 500, 150, value);
+        Value(STR_RESULT_TIME_BONUS, 500, 180, value);
+        Value(STR_RESULT_TIME_USED, 500, 210, value);
+        Value(STR_RESULT_TOTAL, 500, 245, value, 0);
         // The two columns: this level, and the run so far.
         struct Row
         {
             int label, level, run;
         };
-        static const Row kBoardRows[] = {{kStringBestCombo, SLOT_BEST_COMBO, SLOT_BEST_COMBO_RUN},
-                                         {kStringTiles, SLOT_TILES, SLOT_TILES_RUN},
-                                         {kStringPowers, SLOT_POWERS, SLOT_POWERS_RUN},
-                                         {kStringPoints, SLOT_POINTS, SLOT_POINTS_RUN}};
-        static const Row kPuzzleRows[] = {{kStringTiles, SLOT_TILES, SLOT_TILES_RUN},
-                                          {kStringPoints, SLOT_POINTS, SLOT_POINTS_RUN}};
+        static const Row kBoardRows[] = {{STR_LABEL_BEST_COMBO, STR_RESULT_BEST_COMBO, STR_RESULT_BEST_COMBO_RUN},
+                                         {STR_LABEL_TILES, STR_RESULT_TILES, STR_RESULT_TILES_RUN},
+                                         {STR_LABEL_POWERS, STR_RESULT_POWERS, STR_RESULT_POWERS_RUN},
+                                         {STR_POINTS, STR_RESULT_POINTS, STR_RESULT_POINTS_RUN}};
+        static const Row kPuzzleRows[] = {{STR_LABEL_TILES, STR_RESULT_TILES, STR_RESULT_TILES_RUN},
+                                          {STR_POINTS, STR_RESULT_POINTS, STR_RESULT_POINTS_RUN}};
         const Row* rows = puzzle ? kPuzzleRows : kBoardRows;
         const int count = puzzle ? 2 : 4;
         for (int i = 0; i < count; ++i) {
@@ -255,29 +231,29 @@ void CBoard::RenderResultPanel(float time, float alpha)
         break;
     }
     case PANEL_RUN:
-        ui.DrawPanel(IANIM_PANEL, 140, 200, 520, 300, kStringPanelTitle, alpha);
+        ui.DrawPanel(IANIM_PANEL, 140, 200, 520, 300, STR_RESULTS, alpha);
         ui.DrawFrame(IANIM_BOX_FRAME, 195, 315, 410, 85, -1, alpha);
-        Label(kStringRunScore, 400, 240, label, FONT_CENTER);
-        Label(kStringBestCombo, 200, 320, label);
-        Label(kStringTiles, 200, 350, label);
-        Label(kStringPowers, 200, 380, label);
-        Value(SLOT_SCORE, 400, 255, value, 0);
-        Value(SLOT_BEST_COMBO, 560, 320, value);
-        Value(SLOT_TILES, 560, 350, value);
-        Value(SLOT_POWERS, 560, 380, value);
+        Label(STR_YOUR_SCORE, 400, 240, label, FONT_CENTER);
+        Label(STR_LABEL_BEST_COMBO, 200, 320, label);
+        Label(STR_LABEL_TILES, 200, 350, label);
+        Label(STR_LABEL_POWERS, 200, 380, label);
+        Value(STR_RESULT_SCORE, 400, 255, value, 0);
+        Value(STR_RESULT_BEST_COMBO, 560, 320, value);
+        Value(STR_RESULT_TILES, 560, 350, value);
+        Value(STR_RESULT_POWERS, 560, 380, value);
         break;
     case PANEL_RUN_PUZZLE:
     case PANEL_RUN_PUZZLE_DONE: {
-        ui.DrawPanel(IANIM_PANEL, 140, 200, 520, 350, kStringPanelTitle, alpha);
+        ui.DrawPanel(IANIM_PANEL, 140, 200, 520, 350, STR_RESULTS, alpha);
         ui.DrawFrame(IANIM_BOX_FRAME, 195, 315, 410, 30, -1, alpha);
-        Label(kStringRunScore, 400, 240, label, FONT_CENTER);
-        Label(kStringTiles, 200, 320, label);
-        const int note = m_ResultPanel == PANEL_RUN_PUZZLE ? kStringRunGoesOn : kStringRunDone;
+        Label(STR_YOUR_SCORE, 400, 240, label, FONT_CENTER);
+        Label(STR_LABEL_TILES, 200, 320, label);
+        const int note = m_ResultPanel == PANEL_RUN_PUZZLE ? STR_PUZZLE_NOT_SOLVED : STR_ALL_PUZZLES_SOLVED;
         if (g_pStringTable)
             g_Fonts[1].DrawWrapped(400, 360, 440, g_Fonts[1].GetLineHeight(), g_pStringTable->GetGlyphs(note),
                                    g_pStringTable->GetLength(note), value, nullptr, FONT_CENTER);
-        Value(SLOT_SCORE, 400, 255, value, 0);
-        Value(SLOT_TILES, 560, 320, value);
+        Value(STR_RESULT_SCORE, 400, 255, value, 0);
+        Value(STR_RESULT_TILES, 560, 320, value);
         break;
     }
     default:

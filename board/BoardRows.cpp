@@ -7,6 +7,7 @@
 #include "board/Board.h"
 #include "board/BoardInternal.h"
 #include "graphics/ParticleSystem.h"
+#include "graphics/StringIds.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void CBoard::ChallengeLevelStep()
         return;
     ++m_Level;
     g_ParticleSystem.Burst(400, 260, 0xFFFFFFFF);
-    AddBoardStringText(200, 400, 260, 3, 0.1f, 0.4f, 0.5f);
+    AddBoardStringText(STR_NEXT_LEVEL, 400, 260, 3, 0.1f, 0.4f, 0.5f);
     PlayBoardSoundUnlessPlaying(SOUND_FANFARE);
     g_ParticleSystem.Burst(87, 206, 0xFFFFFFFF);
 
@@ -36,7 +37,7 @@ void CBoard::ChallengeLevelStep()
     SetGoalText(0, p.m_nGoal);
     WCHAR level[16];
     swprintf(level, 16, L"%d", m_Level + 1);
-    SetBoardString(70, level);
+    SetBoardString(STR_LEVEL_NUMBER, level);
 }
 
 bool CBoard::PushRowFromBottom()

@@ -10,6 +10,7 @@
 #include "board/BoardInternal.h"
 #include "graphics/PackFile.h"
 #include "graphics/ParticleSystem.h"
+#include "graphics/StringIds.h"
 #include "shell/SaveGame.h"
 
 namespace {
@@ -87,7 +88,7 @@ void CBoard::SetGoalText(int collected, int goal)
 {
     WCHAR text[32];
     swprintf(text, 32, L"%d/%d", collected, goal);
-    SetBoardString(71, text);
+    SetBoardString(STR_GOAL_COUNTER, text);
 }
 
 void CBoard::SetCellWaves()

@@ -8,6 +8,7 @@
 #include "board/BoardInternal.h"
 #include "graphics/Helpers.h"
 #include "graphics/ParticleSystem.h"
+#include "graphics/StringIds.h"
 #include "interface/InterfaceManager.h"
 #include "shell/FrameDriver.h"
 #include "shell/SaveGame.h"
@@ -22,12 +23,6 @@ const float kMoveCheckPeriod = 3;
 const float kNoMoveRowSpeedUp = 8;
 const float kWarningTime = 30;
 const float kLockingDelay = 0.4f;
-
-const int kStringTimeUp = 4;
-const int kStringBoardFull = 6;
-const int kStringLevelWon = 50;
-const int kStringLevelLost = 175;
-const int kStringNextLevel = 200;
 
 const float kForceLimit = 1500;
 
@@ -233,9 +228,9 @@ void CBoard::EndOnTimeOut(float elapsed)
     if (!ClockRanOut(elapsed))
         return;
     if (m_Challenge != CHALLENGE_NONE)
-        AnnounceEnd(RESULT_WON, kStringTimeUp, true);
+        AnnounceEnd(RESULT_WON, STR_TIME_UP, true);
     else
-        AnnounceEnd(RESULT_LOST, kStringLevelLost, true);
+        AnnounceEnd(RESULT_LOST, STR_LEVEL_FAILED, true);
 }
 
 // A loss, or the end of a challenge run: its string over the board and the end sound.
@@ -252,7 +247,7 @@ void CBoard::AnnounceEnd(int result, int stringId, bool cancelPower)
 void CBoard::WinCelebration()
 {
     AddCelebrationRings(400, 315);
-    AddBoardStringText(kStringLevelWon, 400, 300, 3, 0.2f, 0.3f, 0.1f);
+    AddBoardStringText(STR_WELL_DONE, 400, 300, 3, 0.2f, 0.3f, 0.1f);
     g_ParticleSystem.RingBurst(400, 300, 0xFF0000FF, 50, 30);
     PlayBoardSoundUnlessPlaying(SOUND_FANFARE);
 }
@@ -386,9 +381,9 @@ void CBoard::UpdatePlayRows(float elapsed)
         if (delivered)
             m_bAtRest = 0;
         else if (challenge)
-            AnnounceEnd(RESULT_WON, kStringBoardFull, true);
+            AnnounceEnd(RESULT_WON, STR_GAME_OVER, true);
         else
-            AnnounceEnd(RESULT_LOST, kStringLevelLost, true);
+            AnnounceEnd(RESULT_LOST, STR_LEVEL_FAILED, true);
     }
 
     UpdateCombo(elapsed);
@@ -447,9 +442,9 @@ void CBoard::UpdatePlayRefill(float elapsed)
                 if (Refill())
                     m_bAtRest = 0;
                 else if (challenge)
-                    AnnounceEnd(RESULT_WON, kStringBoardFull, true);
+                    AnnounceEnd(RESULT_WON, STR_GAME_OVER, true);
                 else
-                    AnnounceEnd(RESULT_LOST, kStringLevelLost, true);
+                    AnnounceEnd(RESULT_LOST, STR_LEVEL_FAILED, true);
             }
             m_bMoveFound = FindMove(m_MoveCell);
         }
@@ -470,7 +465,7 @@ void CBoard::UpdatePlayPuzzle(float elapsed)
 {
     const bool challenge = m_Challenge != CHALLENGE_NONE;
     if (ClockRanOut(elapsed))
-        AnnounceEnd(RESULT_LOST, kStringLevelLost, false);
+        AnnounceEnd(RESULT_LOST, STR_LEVEL_FAILED, false);
     if (ResultWaitOver(elapsed)) {
         if (m_Result == RESULT_WON)
             m_State = challenge ? BOARD_CHALLENGE_OVER : BOARD_WON;
@@ -485,14 +480,14 @@ void CBoard::UpdatePlayPuzzle(float elapsed)
 
     if (m_Result == RESULT_NONE && !m_bMoveFound && m_bAtRest) {
         if (CountNonStoneTiles() > 0) {
-            AnnounceEnd(RESULT_LOST, challenge ? kStringBoardFull : kStringLevelLost, false);
+            AnnounceEnd(RESULT_LOST, challenge ? STR_GAME_OVER : STR_LEVEL_FAILED, false);
         } else {
             m_Result = RESULT_WON;
             if (!challenge) {
                 WinCelebration();
             } else {
                 g_ParticleSystem.Burst(400, 260, 0xFFFFFFFF);
-                AddBoardStringText(kStringNextLevel, 400, 260, 3, 0.1f, 0.4f, 0.5f);
+                AddBoardStringText(STR_NEXT_LEVEL, 400, 260, 3, 0.1f, 0.4f, 0.5f);
                 PlayBoardSoundUnlessPlaying(SOUND_FANFARE);
             }
         }

@@ -28,8 +28,7 @@ enum EBackState
 // A line of the publisher list is read with at most this many characters.
 #define PUBLISHER_LINE_MAX 254
 #define HIDDEN_ITEM_COUNT 15
-// The string of the found-items counter, and the hint button's cool-down in seconds.
-#define STR_ITEM_COUNTER 51
+// The hint button's cool-down in seconds.
 #define ITEM_HINT_COOL_DOWN 60.0f
 
 // A decoration, mote or light shaft of a level background.

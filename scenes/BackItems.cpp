@@ -6,6 +6,7 @@
 
 #include "graphics/Helpers.h"
 #include "graphics/ParticleSystem.h"
+#include "graphics/StringIds.h"
 #include "graphics/StringTable.h"
 #include "scenes/Back.h"
 #include "sound/SoundManager.h"

@@ -5,6 +5,7 @@
 
 #include "graphics/BitmapFont.h"
 #include "graphics/Helpers.h"
+#include "graphics/StringIds.h"
 #include "interface/InterfaceManager.h"
 #include "platform/D3DX9.h"
 #include "scenes/Back.h"
@@ -50,8 +51,6 @@ const int kIntroTileSize = 157;
 const int kAnimFrame = 4;
 const int kAnimLock = 17;
 const float kHintCoolDown = ITEM_HINT_COOL_DOWN;
-const int kCounterString = STR_ITEM_COUNTER;
-const int kHintString = 172;
 
 D3DCOLOR White(float alpha)
 {
@@ -133,7 +132,7 @@ void CBack::RenderBonusLayer(float time, int itemAnimation)
     }
 
     g_InterfaceManager.DrawFrame(kAnimFrame, 700, 10, 90, 20, -1, 1.0f);
-    g_Fonts[1].DrawString(780, 7, kCounterString, 0xFFFFFFFF, FONT_RIGHT, nullptr);
+    g_Fonts[1].DrawString(780, 7, STR_ITEM_COUNTER, 0xFFFFFFFF, FONT_RIGHT, nullptr);
     item.m_nFrame = 1;
     item.m_x = 710;
     item.m_y = 20;
@@ -143,11 +142,11 @@ void CBack::RenderBonusLayer(float time, int itemAnimation)
     if (g_fItemHintTimer <= 0) {
         g_InterfaceManager.DrawFrame(kAnimFrame, 550, 10, 130, 20, -1, 1.0f);
         float fraction = time - std::floor(time);
-        g_Fonts[1].DrawString(615, 7, kHintString, fraction < 0.5f ? 0xFF00FF00 : 0xFFFFFFFF, FONT_CENTER, nullptr);
+        g_Fonts[1].DrawString(615, 7, STR_HINT, fraction < 0.5f ? 0xFF00FF00 : 0xFFFFFFFF, FONT_CENTER, nullptr);
         return;
     }
     g_InterfaceManager.DrawFrame(kAnimFrame, 550, 10, 130, 20, -1, 0.5f + 0.5f * (1 - g_fItemHintTimer / kHintCoolDown));
-    g_Fonts[1].DrawString(615, 7, kHintString, 0x88FF0000, FONT_CENTER, nullptr);
+    g_Fonts[1].DrawString(615, 7, STR_HINT, 0x88FF0000, FONT_CENTER, nullptr);
     CSpriteAnim lock(kAnimLock, 560, 20);
     lock.m_nFrame = 1;
     lock.m_Colour = White(g_fItemHintTimer / kHintCoolDown);

@@ -11,6 +11,7 @@
 
 #include "board/Board.h"
 #include "graphics/ParticleSystem.h"
+#include "graphics/StringIds.h"
 #include "graphics/StringTable.h"
 #include "interface/WindowDefinitions.h"
 #include "platform/DXUT.h"
@@ -35,12 +36,6 @@ enum
     WINDOW_DELETE_USER = 11,
     WINDOW_GAME_TYPE = 12,
     WINDOW_NAME_ERROR = 17,
-};
-
-enum
-{
-    STR_POINTS_LEFT = 51,
-    STR_VERSION = 64,
 };
 
 const int kUpgradeLevelMax = 4;

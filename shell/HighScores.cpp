@@ -9,6 +9,7 @@
 #include "board/Board.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/SpriteAnim.h"
+#include "graphics/StringIds.h"
 #include "graphics/StringTable.h"
 #include "interface/InterfaceManager.h"
 #include "shell/HighScores.h"
@@ -74,7 +75,7 @@ void DefaultRows(int first)
 {
     for (int i = first; i < HIGH_SCORE_TABLES * HIGH_SCORE_ROWS; ++i) {
         int r = i % HIGH_SCORE_ROWS;
-        const WCHAR* name = g_pStringTable ? g_pStringTable->GetText(162 + r) : nullptr;
+        const WCHAR* name = g_pStringTable ? g_pStringTable->GetText(STR_STAND_IN_NAME_FIRST + r) : nullptr;
         SetName(g_HighScores[i], name);
         g_HighScores[i].score = static_cast<uint32_t>(10000 - 500 * r);
     }
@@ -100,8 +101,8 @@ void SetTexts()
         // "%d" of the stored 32 bits, as the table has always shown them.
         scores += std::to_wstring(static_cast<int32_t>(rows[r].score));
     }
-    g_pStringTable->SetString(12, names.c_str());
-    g_pStringTable->SetString(11, scores.c_str());
+    g_pStringTable->SetString(STR_HIGH_SCORE_NAMES, names.c_str());
+    g_pStringTable->SetString(STR_HIGH_SCORE_POINTS, scores.c_str());
 }
 
 }  // namespace
@@ -197,13 +198,13 @@ void DrawHighScores(int x, int y, float alpha, int highlightedRow)
     int lh = font.GetLineHeight();
     float a = alpha >= 0.0f ? (alpha <= 1.0f ? alpha : 1.0f) : 0.0f;  // NaN draws invisible
     D3DCOLOR alphaByte = static_cast<D3DCOLOR>(static_cast<int>(a * 255.0f)) << 24;
-    font.DrawString(x, y - 2 * lh, static_cast<WORD>(206 + g_nHighScoreTable), alphaByte | 0xFFFFFF, FONT_CENTER,
-                    nullptr);
+    font.DrawString(x, y - 2 * lh, static_cast<WORD>(STR_HIGH_SCORE_TABLE_FIRST + g_nHighScoreTable),
+                    alphaByte | 0xFFFFFF, FONT_CENTER, nullptr);
     D3DCOLOR rows = alphaByte | 0xFFCCCC;
-    font.DrawWrapped(x - 150, y, 800, lh, g_pStringTable->GetGlyphs(12), g_pStringTable->GetLength(12), rows,
-                     nullptr, 0);
-    font.DrawWrapped(x + 150, y, 800, lh, g_pStringTable->GetGlyphs(11), g_pStringTable->GetLength(11), rows,
-                     nullptr, FONT_RIGHT);
+    font.DrawWrapped(x - 150, y, 800, lh, g_pStringTable->GetGlyphs(STR_HIGH_SCORE_NAMES),
+                     g_pStringTable->GetLength(STR_HIGH_SCORE_NAMES), rows, nullptr, 0);
+    font.DrawWrapped(x + 150, y, 800, lh, g_pStringTable->GetGlyphs(STR_HIGH_SCORE_POINTS),
+                     g_pStringTable->GetLength(STR_HIGH_SCORE_POINTS), rows, nullptr, FONT_RIGHT);
     if (highlightedRow >= 0 && highlightedRow < HIGH_SCORE_ROWS) {
         CSpriteAnim marker(6, x - 230, y + (highlightedRow + 1) * lh);
         marker.m_Colour = alphaByte | 0xFFFFFF;

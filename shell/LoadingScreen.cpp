@@ -6,6 +6,7 @@
 #include "board/Board.h"
 #include "graphics/BitmapFont.h"
 #include "graphics/ParticleSystem.h"
+#include "graphics/StringIds.h"
 #include "graphics/StringTable.h"
 #include "platform/DXUT.h"
 #include "scenes/Back.h"
@@ -33,7 +34,6 @@ enum LoadingStep
 const float kFillRate = 0.8f;
 const float kFirstFill = 0.4f;
 const float kFilesShare = 0.2f;
-const int kPromptString = 48;
 // The bar of the loading picture, and the black cover over its empty part.
 const int kBarX = 290;
 const int kBarY = 564;
@@ -125,6 +125,6 @@ void RenderLoadingScreen(float time)
         g_pSprite->Draw(g_Back.m_pTexture, &cover, nullptr, &at, 0xFF000000);
     if (g_nScreenState == LOADING_PROMPT) {
         D3DCOLOR colour = static_cast<int>(std::floor(time * 10)) % 10 < 5 ? 0xFFFFFFFF : 0xFFFF8888;
-        g_Fonts[1].DrawString(400, 540, kPromptString, colour, FONT_CENTER | FONT_MIDDLE, nullptr);
+        g_Fonts[1].DrawString(400, 540, STR_CLICK_TO_CONTINUE, colour, FONT_CENTER | FONT_MIDDLE, nullptr);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "board/Board.h"
 #include "graphics/ParticleSystem.h"
+#include "graphics/StringIds.h"
 #include "graphics/StringTable.h"
 #include "scenes/Back.h"
 #include "scenes/MapScreen.h"
@@ -37,17 +38,6 @@ const int kScreenAnimation = 10;
 const int kCatchBonusMode = 4;
 const float kFadeRate = 2.0f;
 const float kOrnamentRate = 1.5f;
-
-// Texts the map's display window shows, and the completed screen's final score.
-enum
-{
-    STR_MODE_WINS_FIRST = 51,  // 51 to 54, also the final score on the completed screen
-    STR_MAP_LEVEL = 55,
-    STR_MAP_SCORE = 56,
-    STR_FINAL_SCORE_PREFIX = 43,
-    STR_MODE_WINS_PREFIX = 179,
-    STR_MODE_FINISHED = 180,
-};
 
 void SetText(int id, const WCHAR* text)
 {
@@ -160,8 +150,8 @@ void SetComplete()
     g_SaveData[SAVE_GAME_COMPLETE] = 1;
     std::fill(g_SaveData + SAVE_BONUS_DONE1, g_SaveData + SAVE_BONUS_DONE1 + 3, 0);
     WCHAR text[260];
-    swprintf(text, 260, L"%ls %d", Text(STR_FINAL_SCORE_PREFIX), static_cast<int>(std::floor(g_Board.m_fGameScore)));
-    SetText(STR_MODE_WINS_FIRST, text);
+    swprintf(text, 260, L"%ls %d", Text(STR_TOTAL_SCORE), static_cast<int>(std::floor(g_Board.m_fGameScore)));
+    SetText(STR_FINAL_SCORE, text);
     g_Board.m_fGameScore = 0;
     g_Board.m_Level = 0;
     g_Board.m_UpgradePoints = 0;

@@ -8,6 +8,7 @@
 #include "graphics/BitmapFont.h"
 #include "graphics/Helpers.h"
 #include "graphics/ParticleSystem.h"
+#include "graphics/StringIds.h"
 #include "graphics/StringTable.h"
 #include "scenes/Back.h"
 #include "shell/FrameDriver.h"
@@ -23,16 +24,6 @@ enum BonusStep
     BONUS_SEARCH = 1,
     BONUS_FOUND_ALL = 2,
     BONUS_CLOSING = 3,
-};
-
-enum
-{
-    STR_BONUS_DONE = 218,
-    STR_CREDITS = 79,
-    STR_VERSION = 64,
-    STR_COMPLETE_TITLE = 221,
-    STR_COMPLETE_TEXT = 222,
-    STR_FINAL_SCORE = 51,
 };
 
 // The bonus scene's menu button.
@@ -86,7 +77,7 @@ void OnItemFound(int left)
         g_nScreenState = BONUS_FOUND_ALL;
         if (g_pStringTable) {
             D3DXVECTOR2 middle(400, 300);
-            g_ParticleSystem.AddText(g_pStringTable->GetGlyphs(STR_BONUS_DONE), g_pStringTable->GetLength(STR_BONUS_DONE),
+            g_ParticleSystem.AddText(g_pStringTable->GetGlyphs(STR_EXCELLENT), g_pStringTable->GetLength(STR_EXCELLENT),
                                      0, &middle, nullptr, nullptr, 2.0f, 1.0f, 0.1f, 0, 0, 0.2f, 0.2f, 0xFFFFFFFF,
                                      kLayerTop);
         }

@@ -7,6 +7,7 @@
 #include "graphics/Helpers.h"
 #include "graphics/ParticleSystem.h"
 #include "graphics/SpriteAnim.h"
+#include "graphics/StringIds.h"
 #include "graphics/StringTable.h"
 #include "interface/InterfaceManager.h"
 #include "interface/WindowDefinitions.h"
@@ -15,15 +16,15 @@
 #include "shell/SaveGame.h"
 
 const UpgradeSlot g_UpgradeSlots[UPGRADE_SLOTS] = {
-    {IDC_UPGRADE_FIRST + 0, SAVE_POWER_LEVEL + 0, 183, 80, 0, 0, 0},
-    {IDC_UPGRADE_FIRST + 1, SAVE_POWER_LEVEL + 1, 184, 240, 0, 1, 0},
-    {IDC_UPGRADE_FIRST + 2, SAVE_POWER_LEVEL + 2, 185, 400, 0, 2, 5},
-    {IDC_UPGRADE_FIRST + 3, SAVE_POWER_LEVEL + 3, 186, 560, 0, 3, 15},
-    {IDC_UPGRADE_FIRST + 4, SAVE_POWER_LEVEL + 4, 187, 720, 0, 4, 20},
-    {IDC_UPGRADE_FIRST + 5, SAVE_COMBO_UPGRADE, 188, 160, 1, 0, 5},
-    {IDC_UPGRADE_FIRST + 6, SAVE_ROWS_UPGRADE, 190, 320, 1, 1, 15},
-    {IDC_UPGRADE_FIRST + 7, SAVE_CHARGE_UPGRADE, 191, 480, 1, 3, 20},
-    {IDC_UPGRADE_FIRST + 8, SAVE_TIME_UPGRADE, 189, 640, 1, 2, 10},
+    {IDC_UPGRADE_FIRST + 0, SAVE_POWER_LEVEL + 0, STR_UPGRADE_BOMB, 80, 0, 0, 0},
+    {IDC_UPGRADE_FIRST + 1, SAVE_POWER_LEVEL + 1, STR_UPGRADE_BLAST, 240, 0, 1, 0},
+    {IDC_UPGRADE_FIRST + 2, SAVE_POWER_LEVEL + 2, STR_UPGRADE_REWARD, 400, 0, 2, 5},
+    {IDC_UPGRADE_FIRST + 3, SAVE_POWER_LEVEL + 3, STR_UPGRADE_LIGHTNING, 560, 0, 3, 15},
+    {IDC_UPGRADE_FIRST + 4, SAVE_POWER_LEVEL + 4, STR_UPGRADE_COLOUR, 720, 0, 4, 20},
+    {IDC_UPGRADE_FIRST + 5, SAVE_COMBO_UPGRADE, STR_UPGRADE_COMBO, 160, 1, 0, 5},
+    {IDC_UPGRADE_FIRST + 6, SAVE_ROWS_UPGRADE, STR_UPGRADE_ROWS, 320, 1, 1, 15},
+    {IDC_UPGRADE_FIRST + 7, SAVE_CHARGE_UPGRADE, STR_UPGRADE_CHARGE, 480, 1, 3, 20},
+    {IDC_UPGRADE_FIRST + 8, SAVE_TIME_UPGRADE, STR_UPGRADE_TIME, 640, 1, 2, 10},
 };
 
 namespace {
@@ -36,11 +37,6 @@ const DWORD kWhite = 0xFFFFFFFF;
 const DWORD kLockedTint = 0xFF777777;
 const int kGlowAnimation = 4;  // of the particle sprite file
 const float kBoxX = 70, kBoxY = 520;
-enum
-{
-    STR_POINTS_CAPTION = 47,
-    STR_POINTS_LEFT = 51,
-};
 
 void DrawIcon(const UpgradeSlot& slot, bool locked)
 {
@@ -106,6 +102,6 @@ void RenderUpgradeScreen(float time, IDirect3DDevice9* device)
     }
     CSpriteAnim box(IANIM_POINTS_BOX, static_cast<int>(kBoxX), static_cast<int>(kBoxY));
     box.Draw(&g_InterfaceManager.m_Sprites);
-    g_Fonts[1].DrawString(70, 500, STR_POINTS_CAPTION, kWhite, FONT_CENTER, nullptr);
+    g_Fonts[1].DrawString(70, 500, STR_POINTS, kWhite, FONT_CENTER, nullptr);
     g_Fonts[0].DrawString(70, 510, STR_POINTS_LEFT, kWhite, FONT_CENTER, nullptr);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/Runtime.h"
 #include "platform/Windows.h"
+#include "graphics/StringIds.h"
 #include "graphics/StringTable.h"
 #include "shell/SavedFile.h"
 #include "shell/Users.h"
@@ -144,14 +145,14 @@ void SetUserTexts()
         list += name;
         list += L'\n';
     }
-    g_pStringTable->SetString(27, list.c_str());
+    g_pStringTable->SetString(STR_PLAYER_LIST, list.c_str());
     const WCHAR* name = CurrentUserName();
     if (name) {
-        const WCHAR* hello = g_pStringTable->GetText(67);
+        const WCHAR* hello = g_pStringTable->GetText(STR_GREETING_START);
         WCHAR greeting[260];
         int n = swprintf(greeting, 260, L"%ls %ls !", hello ? hello : L"", name);
         if (n >= 0)
-            g_pStringTable->SetString(66, greeting);
+            g_pStringTable->SetString(STR_GREETING, greeting);
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "ScreenFixture.h"
 #include "graphics/ParticleSystem.h"
+#include "graphics/StringIds.h"
 #include "platform/Headless.h"
 #include "scenes/Back.h"
 #include "shell/SaveGame.h"

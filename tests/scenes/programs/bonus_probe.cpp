@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "graphics/ParticleSystem.h"
+#include "graphics/StringIds.h"
 #include "graphics/StringTable.h"
 #include "interface/InterfaceElement.h"
 #include "interface/InterfaceManager.h"
