@@ -389,6 +389,7 @@ public:
     float m_fTimeLimit = 0;
     float m_fTimeUsed = 0;
     float m_fTimeLeft = 0;
+    uint8_t m_bClockWarning = 0;  // the clock's warning loop is on
     int32_t m_nGoal = 0;
     int32_t m_nCollected = 0;
     int32_t m_Result = RESULT_NONE;
@@ -492,6 +493,7 @@ private:
     void MoveCheck(float elapsed);
     void GoalCheck(bool cancelFirst);
     bool ClockRanOut(float elapsed);
+    void UpdateClockWarning();
     void EndOnTimeOut(float elapsed);
     void AnnounceEnd(int result, int stringId, bool cancelPower);
     void WinCelebration();

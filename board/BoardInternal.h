@@ -46,6 +46,9 @@ inline void StopBoardSound(int id)
         g_pSoundManager->Stop(id);
 }
 
+// The clock's warning loops while less than this many seconds are left.
+const float kClockWarningTime = 30;
+
 // The upgrade level of a power: 0 locked, 1 to 4 bought.
 inline int PowerLevel(int power)
 {

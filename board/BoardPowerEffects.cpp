@@ -228,8 +228,10 @@ bool CBoard::UpdateRewardEffect(CBoardEffect* effect, float elapsed)
         AddRewardText(seconds, x, y);
         g_ParticleSystem.Burst(x, y, 0xFF00FF00);
         // Out of the last half minute the looping warning tick stops; one tick marks the gift.
-        if (m_fTimeLimit - m_fTimeUsed > 30)
+        if (m_fTimeLimit - m_fTimeUsed > kClockWarningTime) {
+            m_bClockWarning = 0;
             StopBoardSound(SOUND_CLOCK_WARNING);
+        }
         PlayBoardSound(SOUND_CLOCK_WARNING);
     }
     return true;

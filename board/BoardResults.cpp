@@ -76,6 +76,7 @@ bool RowPlayState(int state)
 
 void CBoard::SetResults(int challenge, int mode)
 {
+    m_bClockWarning = 0;
     StopBoardSound(SOUND_CLOCK_WARNING);
     m_ResultPanel = (challenge == 0 ? PANEL_CAMPAIGN : PANEL_RUN) + (mode == GAME_MODE_PUZZLE ? 1 : 0);
     m_TallyStep = 0;

@@ -104,6 +104,7 @@ void CBoard::SetupCommon(float timeLimit)
     g_HoverCell[0] = g_HoverCell[1] = -1;
     m_fTimeLimit = m_fTimeLeft = timeLimit;
     m_fTimeUsed = 0;
+    m_bClockWarning = 0;
     m_Result = RESULT_NONE;
     m_nCollected = 0;
     m_bNoFall = m_bNoSlide = m_bAtRest = 1;
@@ -217,6 +218,7 @@ void CBoard::SetupCatch(int goal, int difficulty)
     m_nCatchDifficulty = difficulty;
     m_fTimeLimit = m_fTimeLeft = 60;
     m_fTimeUsed = 0;
+    m_bClockWarning = 0;
     m_GameMode = GAME_MODE_CATCH;
     m_nGoal = goal;
     m_nCollected = 0;

@@ -21,7 +21,6 @@ const float kShakeTick = 0.02f;
 const float kMoveCheckPeriod = 3;
 // Without a move the row timer runs this much faster besides: rows come nine times as fast.
 const float kNoMoveRowSpeedUp = 8;
-const float kWarningTime = 30;
 const float kLockingDelay = 0.4f;
 
 const float kForceLimit = 1500;
@@ -203,22 +202,35 @@ bool CBoard::ClockRanOut(float elapsed)
 {
     if (m_Result != RESULT_NONE || m_Challenge == CHALLENGE_ENDLESS)
         return false;
-    const float leftBefore = m_fTimeLeft;
     m_fTimeUsed += elapsed;
-    // The warning starts in the frame in which the time left drops below 30 s, whatever the
-    // lengths of the frames around it.
-    if (leftBefore >= kWarningTime && m_fTimeLimit - m_fTimeUsed < kWarningTime &&
-        !BoardSoundPlaying(SOUND_CLOCK_WARNING))
-        LoopBoardSound(SOUND_CLOCK_WARNING);
     bool ends = false;
     if (m_fTimeUsed > m_fTimeLimit) {
         m_fTimeUsed = m_fTimeLimit;
+        m_bClockWarning = 0;
         StopBoardSound(SOUND_CLOCK_WARNING);
         PlayBoardSoundUnlessPlaying(SOUND_TIME_UP);
         ends = m_PowerState == POWER_STATE_IDLE && m_bAtRest && m_Effects.empty();
+    } else {
+        UpdateClockWarning();
     }
     m_fTimeLeft = m_fTimeLimit - m_fTimeUsed;
     return ends;
+}
+
+// The warning loops while the time left is under 30 s and is silent above: it starts in the
+// frame in which the time drops below, whatever the lengths of the frames around it, and again
+// after a time shot has lifted the clock above and it falls back. The board's own flag, not the
+// sound's state, says whether it is on: the shot's single tick is the same sound.
+void CBoard::UpdateClockWarning()
+{
+    const float left = m_fTimeLimit - m_fTimeUsed;
+    if (left < kClockWarningTime && !m_bClockWarning) {
+        m_bClockWarning = 1;
+        LoopBoardSound(SOUND_CLOCK_WARNING);
+    } else if (left > kClockWarningTime && m_bClockWarning) {
+        m_bClockWarning = 0;
+        StopBoardSound(SOUND_CLOCK_WARNING);
+    }
 }
 
 // The clock of the row modes: in a challenge run the time up ends the run, else it loses the

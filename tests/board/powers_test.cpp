@@ -954,4 +954,77 @@ TEST_F(PowersWithSound, TwoBombsInOneFrameStartTheExplosionSoundOnce)
     EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_BOMB), 1);
 }
 
+// The clock's warning loops while less than 30 s are left and is silent above 30 s, however a
+// time shot moves the clock about the mark: neither its tick nor a clock lifted to just above
+// 30 s may keep the loop from starting again when the time falls below. Frames of 1/32 s, with
+// the sound mixed as it plays, so that the shot's one-second tick ends as it would in the game.
+TEST_F(PowersWithSound, TheWarningLoopsWheneverTheClockIsUnderThirtySeconds)
+{
+    ASSERT_EQ(g_bSoundEnabled, 1);
+    const float kStep = 1.0f / 32;
+    const int kMixedFrames = 44100 / 32;  // a frame's sound, in stereo sample pairs
+    std::vector<int16_t> mixed(2 * kMixedFrames);
+    auto loopingVoices = [] {
+        int looping = 0;
+        for (IDirectSoundBuffer* voice : g_pSoundManager->m_Sounds[SOUND_CLOCK_WARNING].m_pVoices) {
+            DWORD status = 0;
+            if (voice && SUCCEEDED(voice->GetStatus(&status)) && (status & DSBSTATUS_LOOPING))
+                ++looping;
+        }
+        return looping;
+    };
+    struct Case
+    {
+        const char* what;
+        int reward;  // the reward power's level: 2 gives the clock 5 s, 4 gives 10 s; 0 no shot
+        float left;  // the time left when the shot lands
+        int stops;   // the warning's stops from the shot on
+    } cases[] = {
+        {"the clock alone: silent at 30 s, looping below", 0, 30, 0},
+        {"lifted to just above 30 s, below again in the shot's own frame", 2, 25.01f, 1},
+        {"lifted half a second above, below again while the shot's tick sounds", 2, 25.5f, 1},
+        {"lifted well above, below again after the tick", 4, 25.5f, 1},
+        {"from just below 30 s to above", 2, 29.99f, 1},
+        {"lifted to exactly 30 s: the loop plays on", 2, 25, 0},
+        {"kept under 30 s: the loop plays on under the tick", 2, 10, 0},
+        {"from just above 30 s to further above", 2, 30.01f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_pSoundManager->Stop(SOUND_CLOCK_WARNING);  // as the screen change before a level does
+        CBoard board;
+        Levels(1, 1, c.reward, 1, 1);
+        BuildLevel(board, GAME_MODE_PUSH, {"RRR........."});
+        board.SetChallenge(CHALLENGE_TIMED);
+        board.m_fTimeLimit = 100;
+        // A second of the clock up to the shot, from above 30 s, then eight more; after every
+        // frame the loop plays below 30 s, not above, and at 30 s exactly it is as it was.
+        const float start = c.left < 30 ? 30.5f : c.left + 1;
+        board.m_fTimeUsed = 100 - start;
+        board.m_fTimeLeft = start;
+        bool expected = false;
+        int wrong = 0, firstWrong = -1;
+        for (int frame = 0; frame < 9 * 32; ++frame) {
+            if (frame == 32) {
+                board.m_fTimeUsed = board.m_fTimeLimit - c.left;
+                board.m_fTimeLeft = c.left;
+                if (c.reward > 0)
+                    board.AddEffect(EFFECT_REWARD, 735, 88, 735, 88, 1, 0, 0);  // lands in this frame
+                Events().clear();
+            }
+            PlayFrame(board, kStep);
+            plat::headless::PullAudio(mixed.data(), kMixedFrames);
+            const float left = board.m_fTimeLimit - board.m_fTimeUsed;
+            expected = left < 30 || (left == 30 && expected);
+            if (loopingVoices() != (expected ? 1 : 0) && wrong++ == 0)
+                firstWrong = frame;
+        }
+        ASSERT_EQ(board.m_Result, RESULT_NONE);
+        EXPECT_LT(board.m_fTimeLimit - board.m_fTimeUsed, 30) << "the run ends below 30 s";
+        EXPECT_EQ(wrong, 0) << "first in frame " << firstWrong;
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND_STOP, SOUND_CLOCK_WARNING), c.stops);
+        EXPECT_EQ(CountEvents(BOARD_EVENT_SOUND, SOUND_CLOCK_WARNING), c.reward > 0 ? 1 : 0) << "the shot's tick";
+    }
+}
+
 }  // namespace
