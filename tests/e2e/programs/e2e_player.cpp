@@ -570,6 +570,14 @@ Step PlayLevel(const char* name, std::vector<int> until, int clicks = -1, int se
             seconds};
 }
 
+// A level chosen in the map's level window and played to a win; its result left with Next.
+void WinLevel(std::vector<Step>& steps, const char* name, int mode, const char* midPlay = nullptr)
+{
+    steps.push_back(ChooseMode(name, mode));
+    steps.push_back(PlayLevel("won", {IDC_NEXT}, -1, 400, midPlay));
+    steps.push_back(Press("next", IDC_NEXT));
+}
+
 // The catch bonus: the rising targets clicked where they will be when the click arrives, until
 // the board has left it (for the upgrade screen or the map).
 Step PlayCatch()
@@ -691,10 +699,8 @@ std::vector<Step> Campaign()
     const int modes[5] = {IDC_MODE_PUSH, IDC_MODE_PUSH, IDC_MODE_REFILL, IDC_MODE_PUSH, IDC_MODE_REFILL};
     static const char* const names[5] = {"level 1", "level 2", "level 3", "level 4", "level 5"};
     for (int level = 1; level <= 5; ++level) {
-        steps.push_back(ChooseMode(names[level - 1], modes[level - 1]));
         // The fifth, a full board of refill, for the README.
-        steps.push_back(PlayLevel("won", {IDC_NEXT}, -1, 400, level == 5 ? "docs-level" : nullptr));
-        steps.push_back(Press("next", IDC_NEXT));
+        WinLevel(steps, names[level - 1], modes[level - 1], level == 5 ? "docs-level" : nullptr);
         OnToNextLevel(steps, level);
     }
     // Level 6 lost: no click until its clock has run out, then retried.
@@ -732,9 +738,7 @@ std::vector<Step> ChapterEnd()
     std::vector<Step> steps;
     AtMenu(steps);
     ToMap(steps);
-    steps.push_back(ChooseMode("level 25", IDC_MODE_PUSH));
-    steps.push_back(PlayLevel("won", {IDC_NEXT}));
-    steps.push_back(Press("next", IDC_NEXT));
+    WinLevel(steps, "level 25", IDC_MODE_PUSH);
     ChapterWindowAndBonus(steps);
     return steps;
 }
@@ -769,15 +773,11 @@ std::vector<Step> DropThenPuzzle()
     std::vector<Step> steps;
     AtMenu(steps);
     ToMap(steps);
-    steps.push_back(ChooseMode("level 12", IDC_MODE_DROP));
-    steps.push_back(PlayLevel("won", {IDC_NEXT}, -1, 400, "drop-mid-play"));
-    steps.push_back(Press("next", IDC_NEXT));
+    WinLevel(steps, "level 12", IDC_MODE_DROP, "drop-mid-play");
     OnToNextLevel(steps, 12);
     steps.push_back(When("level window 13", [](Player&) { return true; },
                          [](Player& p) { p.Picture("docs-map", false); }));
-    steps.push_back(ChooseMode("level 13", IDC_MODE_PUZZLE));
-    steps.push_back(PlayLevel("solved", {IDC_NEXT}, -1, 400, "puzzle-mid-play"));
-    steps.push_back(Press("next", IDC_NEXT));
+    WinLevel(steps, "level 13", IDC_MODE_PUZZLE, "puzzle-mid-play");
     OnToNextLevel(steps, 13);
     AltF4(steps);
     return steps;
@@ -790,9 +790,7 @@ std::vector<Step> CampaignEnd()
     std::vector<Step> steps;
     AtMenu(steps);
     ToMap(steps);
-    steps.push_back(ChooseMode("level 100", IDC_MODE_PUZZLE));
-    steps.push_back(PlayLevel("won", {IDC_NEXT}, -1, 600, "level-100-mid-play"));
-    steps.push_back(Press("next", IDC_NEXT));
+    WinLevel(steps, "level 100", IDC_MODE_PUZZLE, "level-100-mid-play");
     // A few seconds of the fireworks before the picture.
     steps.push_back(When("completed screen", [](Player& p) {
         return g_nGameScreen == SCREEN_COMPLETE && p.Ready(IDC_COMPLETE_OK);
