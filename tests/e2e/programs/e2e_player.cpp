@@ -14,6 +14,7 @@
 //   @ level window L open MODES        the modes that level L's window offers
 //   @ puzzle plan N ...                a puzzle's way to its end found, N clicks
 //   @ puzzle differs ...               the board after a click is not the one foreseen
+//   @ puzzle click taken by a message  a message window opened under the click; it is made again
 //   @ stuck NAME frame F ...           a step did not come about in its time; the game is closed
 //   @ exit CODE
 
@@ -279,6 +280,12 @@ public:
         m_bPuzzleForeseen = pz::Click(m_PuzzleForeseen, move);
         ClickCell(move.col, move.row);
         return true;
+    }
+    // A new level: nothing foreseen of its puzzle yet.
+    void ForgetPuzzle()
+    {
+        m_PuzzlePlan.clear();
+        m_bPuzzleForeseen = false;
     }
     void ClickCell(int col, int row)
     {
@@ -552,8 +559,10 @@ Step PlayLevel(const char* name, std::vector<int> until, int clicks = -1, int se
                     std::printf("@ retried after a loss frame %llu\n", static_cast<unsigned long long>(p.m_Frame));
                     return false;
                 }
-                if (first < 0)
+                if (first < 0) {
                     first = p.m_GroupsClicked;
+                    p.ForgetPuzzle();
+                }
                 const int midPlayClicks = g_Board.m_GameMode == GAME_MODE_PUZZLE ? 1 : 6;
                 if (midPlay && p.m_GroupsClicked - first == midPlayClicks && p.BoardTakesClick()) {
                     p.Picture(midPlay, false);
