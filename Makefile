@@ -4,6 +4,8 @@
 # WERROR=1 makes warnings in the game's own code errors (CI does); WERROR=0 turns that off again.
 # make fuzz  builds the fuzz targets with clang and the sanitizers (in build-fuzz/) and runs each
 #            for FUZZ_SECONDS over its kept seeds; fails on any crash or sanitizer report
+# make docs-pictures  plays the two end-to-end runs that take the README's pictures (in the build
+#            without sanitizers) and copies the pictures into docs/
 
 SANITIZE ?= 0
 JOBS ?= $(shell nproc)
@@ -18,7 +20,7 @@ CMAKE_FLAGS += -DQUILLMOOR_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF)
 endif
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test bench fuzz docs-pictures clean
 
 all: build
 
@@ -44,6 +46,12 @@ fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQUILLMOOR_FUZZ=ON -DQUILLMOOR_SANITIZE=ON \
 		-DCMAKE_BUILD_TYPE=Debug -DQUILLMOOR_BENCH=OFF -DFUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz
+
+docs-pictures: build
+	@cd $(BUILD) && ctest --output-on-failure -R 'EndToEnd\.(TheCampaignFromLevelOneToFive|DropPlayedWhereTheMapOffersIt)'
+	@mkdir -p docs
+	@cp $(BUILD)/e2e-pictures/2-campaign/docs-level.png docs/level.png
+	@cp $(BUILD)/e2e-pictures/2-modes/docs-map.png docs/map.png
 
 clean:
 	rm -rf build build-asan build-fuzz

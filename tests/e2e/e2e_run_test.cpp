@@ -1,8 +1,9 @@
 // The whole game played end to end on the headless backend by a small player (programs/
 // e2e_player.cpp), each run in a program folder and user folder of its own: the first start,
-// the campaign, a chapter end with its bonus, the two challenge runs, and the options kept
-// across a quit and a new start. Each run leaves the pictures of its screens in the build
-// folder, under e2e-pictures/<run>.
+// the campaign, the drop and puzzle modes, a chapter end with its bonus, the campaign's end, the
+// two challenge runs, and the options kept across a quit and a new start. Each run leaves the
+// pictures of its screens and its report (run.log) in the build folder, under
+// e2e-pictures/<run>.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,8 @@ struct PlayedRun
     std::vector<int> screens;                        // every screen entered, in order
     std::vector<int> messages;                       // message windows closed
     std::vector<std::string> pictures;
+    std::vector<std::pair<int, std::string>> levelWindows;  // level, the modes offered
+    std::vector<int> retries;                                // frames of the retries after a loss
     std::string state;  // the last "@ state" line, after its "@ state "
     std::string stuck;
 
@@ -46,6 +49,16 @@ struct PlayedRun
                 return frame;
         return 0;
     }
+    // The modes offered by the level window of that level, the last time it was used.
+    std::string ModesOffered(int level) const
+    {
+        std::string modes = "no window";
+        for (const auto& [l, m] : levelWindows)
+            if (l == level)
+                modes = m;
+        return modes;
+    }
+    bool Says(const std::string& what) const { return output.find(what) != std::string::npos; }
     int Count(int screen) const
     {
         int n = 0;
@@ -84,11 +97,14 @@ protected:
     PlayedRun Play(const std::string& run, const std::string& pictures)
     {
         PlayedRun r;
+        const std::string folder = PictureFolder(pictures);
         testing_support::ProcessResult result =
-            testing_support::RunProgram(dir.File("e2e_player"), {run, PictureFolder(pictures), "-windowed"},
+            testing_support::RunProgram(dir.File("e2e_player"), {run, folder, "-windowed"},
                                         testing_support::GameEnvironment(dir), dir.Path().string(), 1200);
         r.exitCode = result.exitCode;
         r.output = result.output;
+        // The whole report goes with the pictures.
+        WriteFileBytes(folder + "/run.log", result.output);
         std::istringstream lines(result.output);
         std::string line;
         while (std::getline(lines, line)) {
@@ -99,6 +115,11 @@ protected:
                 r.steps.emplace_back(line.substr(7, at - 7), std::stoi(line.substr(at + 7)));
             } else if (std::sscanf(line.c_str(), "@ screen %d frame %d", &a, &b) == 2) {
                 r.screens.push_back(a);
+            } else if (std::sscanf(line.c_str(), "@ level window %d open", &a) == 1) {
+                const size_t at = line.find(" open");
+                r.levelWindows.emplace_back(a, line.size() > at + 6 ? line.substr(at + 6) : "");
+            } else if (std::sscanf(line.c_str(), "@ retried after a loss frame %d", &a) == 1) {
+                r.retries.push_back(a);
             } else if (std::sscanf(line.c_str(), "@ message %d", &a) == 1) {
                 r.messages.push_back(a);
             } else if (std::sscanf(line.c_str(), "@ picture %63s", name) == 1) {
@@ -112,24 +133,34 @@ protected:
         return r;
     }
 
-    // A user made by the first start, whose save record then says: the campaign's levels up to
-    // `won` won, in push and refill by turns, every message shown.
-    void PlaceCampaign(const std::string& pictures, int won)
+    // What a placed save record says of the campaign.
+    struct Placed
+    {
+        int won;                                                  // levels won
+        int open = 4;                                             // push, refill, drop, puzzle: the first `open` open
+        std::vector<int> turns{GAME_MODE_PUSH, GAME_MODE_REFILL};  // the modes the levels were won in, by turns
+        std::vector<int> unshown{};                               // the messages not shown yet; all others were
+    };
+
+    // A user made by the first start, whose save record then says what `placed` says.
+    void PlaceCampaign(const std::string& pictures, const Placed& placed)
     {
         ASSERT_EQ(Play("first-start", pictures).exitCode, 0);
         std::vector<int32_t> save = SaveRecord("Ann");
         ASSERT_EQ(save.size(), static_cast<size_t>(SAVE_ENTRIES));
-        save[SAVE_LEVEL] = won;
+        save[SAVE_LEVEL] = placed.won;
         save[SAVE_SCORE] = kPlacedScore;
-        for (int m = 0; m < 3; ++m)
+        for (int m = 0; m < placed.open; ++m)
             save[SAVE_UNLOCK_MODE0 + m] = 1;
-        const int push = GAME_MODE_PUSH, refill = GAME_MODE_REFILL;
-        save[SAVE_MODE_LEVEL0 + push] = (won + 1) / 2;
-        save[SAVE_MODE_LEVEL0 + refill] = won / 2;
-        for (int level = 0; level < won; ++level)
-            save[SAVE_LEVEL_MODE + level] = 1 + (level % 2 ? refill : push);
+        for (int level = 0; level < placed.won; ++level) {
+            const int mode = placed.turns[static_cast<size_t>(level) % placed.turns.size()];
+            save[SAVE_LEVEL_MODE + level] = 1 + mode;
+            ++save[SAVE_MODE_LEVEL0 + mode];
+        }
         for (int m = SAVE_MSG_FIRST; m <= SAVE_MSG_LAST; ++m)
             save[m] = 1;
+        for (int m : placed.unshown)
+            save[m] = 0;
         WriteFileBytes(UserFile("Ann.sav"), std::string(reinterpret_cast<const char*>(save.data()), save.size() * 4));
     }
 
@@ -145,6 +176,17 @@ protected:
         EXPECT_EQ(after[SAVE_LEVEL], 25);
         EXPECT_EQ(after[SAVE_BONUS_DONE1], 1) << "the first chapter's bonus is done";
         EXPECT_GE(after[SAVE_SCORE], kPlacedScore);
+    }
+
+    // The puzzle chosen in step `level` went as the player's search foresaw, click by click,
+    // to a win at the first go.
+    static void ExpectPuzzleWonAsForeseen(const PlayedRun& r, const char* level)
+    {
+        EXPECT_TRUE(r.Says("@ puzzle plan ")) << Describe(r);
+        EXPECT_FALSE(r.Says("@ puzzle differs")) << r.output.substr(r.output.find("@ puzzle differs"), 2000);
+        EXPECT_FALSE(r.Says("@ puzzle without a way"));
+        for (int frame : r.retries)
+            EXPECT_LT(frame, r.StepFrame(level)) << "the puzzle was lost";
     }
 
     static constexpr int32_t kPlacedScore = 240000;
@@ -233,6 +275,9 @@ TEST_F(EndToEnd, TheCampaignFromLevelOneToFiveWithTheCatchBonusAnUpgradeAndALost
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
     for (const char* level : {"level 1", "level 2", "level 3", "level 4", "level 5", "level 6"})
         EXPECT_GT(r.StepFrame(level), 0) << level << Describe(r);
+    // Push alone until refill opens with the second win.
+    for (int level = 1; level <= 6; ++level)
+        EXPECT_EQ(r.ModesOffered(level), level <= 2 ? "push" : "push refill") << "level " << level;
     EXPECT_GT(r.StepFrame("catch bonus"), r.StepFrame("level 4")) << "the catch bonus after the fourth level";
     EXPECT_LT(r.StepFrame("catch bonus"), r.StepFrame("level 5"));
     EXPECT_GT(r.StepFrame("retry"), r.StepFrame("lost"));
@@ -256,12 +301,45 @@ TEST_F(EndToEnd, TheCampaignFromLevelOneToFiveWithTheCatchBonusAnUpgradeAndALost
         upgrades += save[u];
     EXPECT_GT(r.Count(SCREEN_UPGRADES), 0) << Describe(r);
     EXPECT_GT(upgrades, 0) << "an upgrade bought";
+    EXPECT_TRUE(fs::exists(fs::path(QUILLMOOR_BINARY_DIR) / "e2e-pictures" / "2-campaign" / "docs-level.png"));
+}
+
+TEST_F(EndToEnd, DropPlayedWhereTheMapOffersItOpensThePuzzlesAndAPuzzleIsSolvedToItsEnd)
+{
+    SKIP_LONG_RUN_UNDER_SANITIZERS();
+    // Eleven levels won in push and refill; drop open but never played, the puzzles not open.
+    PlaceCampaign("2-modes-user", {11, 3, {GAME_MODE_PUSH, GAME_MODE_REFILL},
+                                   {MSG_FIRST_DROP, MSG_PUZZLE_UNLOCKED, MSG_FIRST_PUZZLE}});
+    const PlayedRun r = Play("modes", "2-modes");
+    ASSERT_TRUE(r.stuck.empty()) << Describe(r) << "\n" << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    EXPECT_EQ(r.ModesOffered(12), "push refill drop");
+    EXPECT_EQ(r.ModesOffered(13), "push refill drop puzzle") << "the twelfth win opens the puzzles";
+    // The drop rules before the first drop level, the puzzles' opening on the next window, the
+    // puzzle rules before the first puzzle.
+    EXPECT_EQ(r.messages, (std::vector<int>{MSG_FIRST_DROP, MSG_PUZZLE_UNLOCKED, MSG_FIRST_PUZZLE}));
+    EXPECT_GT(r.StepFrame("catch bonus"), r.StepFrame("level 12")) << "the catch bonus after the twelfth level";
+    EXPECT_LT(r.StepFrame("catch bonus"), r.StepFrame("level 13"));
+
+    ExpectPuzzleWonAsForeseen(r, "level 13");
+
+    const std::vector<int32_t> save = SaveRecord("Ann");
+    ASSERT_EQ(save.size(), static_cast<size_t>(SAVE_ENTRIES));
+    EXPECT_EQ(save[SAVE_LEVEL], 13);
+    EXPECT_EQ(save[SAVE_LEVEL_MODE + 11], GAME_MODE_DROP + 1);
+    EXPECT_EQ(save[SAVE_LEVEL_MODE + 12], GAME_MODE_PUZZLE + 1);
+    EXPECT_EQ(save[SAVE_DROP_WINS], 1);
+    EXPECT_EQ(save[SAVE_PUZZLE_WINS], 1) << "the next puzzle is the second layout";
+    EXPECT_EQ(save[SAVE_UNLOCK_MODE0 + static_cast<int>(GAME_MODE_PUZZLE)], 1);
+    EXPECT_GT(save[SAVE_SCORE], kPlacedScore);
+    for (const char* picture : {"drop-mid-play.png", "docs-map.png", "puzzle-mid-play.png"})
+        EXPECT_TRUE(fs::exists(fs::path(QUILLMOOR_BINARY_DIR) / "e2e-pictures" / "2-modes" / picture)) << picture;
 }
 
 TEST_F(EndToEnd, AChapterEndAfterLevelTwentyFivePlayedLeadsThroughTheChapterWindowAndTheBonusToTheMap)
 {
     SKIP_LONG_RUN_UNDER_SANITIZERS();
-    PlaceCampaign("3-chapter-end-user", 24);
+    PlaceCampaign("3-chapter-end-user", {24});
     const PlayedRun r = Play("chapter-end", "3-chapter-end");
     ASSERT_TRUE(r.stuck.empty()) << Describe(r);
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
@@ -271,11 +349,59 @@ TEST_F(EndToEnd, AChapterEndAfterLevelTwentyFivePlayedLeadsThroughTheChapterWind
 
 TEST_F(EndToEnd, AWonChapterEndWithoutItsBonusOpensTheChapterWindowAndTheBonusOnTheMap)
 {
-    PlaceCampaign("3-chapter-bonus-user", 25);
+    PlaceCampaign("3-chapter-bonus-user", {25});
     const PlayedRun r = Play("chapter-bonus", "3-chapter-bonus");
     ASSERT_TRUE(r.stuck.empty()) << Describe(r);
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
     ExpectChapterBonusDone(r);
+}
+
+TEST_F(EndToEnd, TheHundredthLevelWonEndsTheCampaignOnTheCompletedScreenAndTheMenuShowsTheScore)
+{
+    SKIP_LONG_RUN_UNDER_SANITIZERS();
+    // 99 levels won in the four modes by turns, each mode well short of its last level.
+    PlaceCampaign("6-campaign-end-user",
+                  {99, 4, {GAME_MODE_PUSH, GAME_MODE_REFILL, GAME_MODE_DROP, GAME_MODE_PUZZLE}});
+    const std::vector<int32_t> before = SaveRecord("Ann");
+    const PlayedRun r = Play("campaign-end", "6-campaign-end");
+    ASSERT_TRUE(r.stuck.empty()) << Describe(r);
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    EXPECT_EQ(r.ModesOffered(100), "push refill drop puzzle");
+    ExpectPuzzleWonAsForeseen(r, "level 100");
+    // The win leads straight to the completed screen (no catch bonus, no map), its button to the
+    // menu opened on the high scores.
+    const std::vector<int> tail(r.screens.end() - std::min<size_t>(3, r.screens.size()), r.screens.end());
+    EXPECT_EQ(tail, (std::vector<int>{SCREEN_LEVEL, SCREEN_COMPLETE, SCREEN_MENU})) << Describe(r);
+    EXPECT_EQ(r.Count(SCREEN_LEVEL), 1) << Describe(r);
+    EXPECT_LT(r.StepFrame("next"), r.StepFrame("completed screen"));
+    EXPECT_LT(r.StepFrame("completed screen closed"), r.StepFrame("high scores"));
+
+    // The campaign starts over: its levels and mode wins gone, the bonuses to play again; the
+    // upgrades and the open modes kept.
+    const std::vector<int32_t> save = SaveRecord("Ann");
+    ASSERT_EQ(save.size(), static_cast<size_t>(SAVE_ENTRIES));
+    EXPECT_EQ(save[SAVE_GAME_COMPLETE], 1);
+    EXPECT_EQ(save[SAVE_LEVEL], 0);
+    for (int entry = SAVE_LEVEL_MODE; entry < SAVE_ENTRIES; ++entry)
+        EXPECT_EQ(save[entry], 0) << "level " << entry - SAVE_LEVEL_MODE + 1;
+    for (int m = 0; m < 4; ++m) {
+        EXPECT_EQ(save[SAVE_MODE_LEVEL0 + m], 0) << "mode " << m;
+        EXPECT_EQ(save[SAVE_UNLOCK_MODE0 + m], 1) << "mode " << m;
+    }
+    for (int b = 0; b < 3; ++b)
+        EXPECT_EQ(save[SAVE_BONUS_DONE1 + b], 0) << "bonus " << b + 1;
+    for (int p = 0; p < 5; ++p)
+        EXPECT_EQ(save[SAVE_POWER_LEVEL + p], before[SAVE_POWER_LEVEL + p]) << "power " << p;
+
+    // The campaign's score, the placed one and the last level's, in the campaign's table.
+    bool found = false;
+    for (const auto& [name, score] : HighScoreTable(0))
+        if (name == "Ann") {
+            found = true;
+            EXPECT_GT(score, static_cast<uint32_t>(kPlacedScore));
+        }
+    EXPECT_TRUE(found) << "the campaign's score in its table";
+    EXPECT_TRUE(fs::exists(fs::path(QUILLMOOR_BINARY_DIR) / "e2e-pictures" / "6-campaign-end" / "level-100-mid-play.png"));
 }
 
 // A challenge run and the high-score table of its kind and mode.

@@ -11,6 +11,10 @@
 //   @ input F click X Y | type TEXT | key VK [alt]   input chosen, taking effect in frame F
 //   @ picture PATH                     a picture was saved
 //   @ state ...                        the user, settings, save record and high scores
+//   @ level window L open MODES        the modes that level L's window offers
+//   @ puzzle plan N ...                a puzzle's way to its end found, N clicks
+//   @ puzzle differs ...               the board after a click is not the one foreseen
+//   @ puzzle click taken by a message  a message window opened under the click; it is made again
 //   @ stuck NAME frame F ...           a step did not come about in its time; the game is closed
 //   @ exit CODE
 
@@ -24,6 +28,8 @@
 
 #include "board/Board.h"
 #include "board/BoardEffect.h"
+#include "content/puzzles/Rules.h"
+#include "content/puzzles/Solver.h"
 #include "interface/InterfaceManager.h"
 #include "interface/WindowDefinitions.h"
 #include "platform/DXUT.h"
@@ -39,6 +45,7 @@
 #include "shell/WinMain.h"
 
 namespace hl = plat::headless;
+namespace pz = content::puzzles;
 
 namespace {
 
@@ -53,6 +60,9 @@ const int kBonusPlay = 1;
 const int kNameWindow = 2;
 // Frames a screen stands without a transition before its picture is taken (1.5 s).
 const uint64_t kPictureDelay = 38;
+
+// Boards a puzzle search may examine before it gives up: as many as the puzzles were proven in.
+const uint64_t kPuzzleSearchLimit = 400000;
 
 const char* const kScreenNames[] = {"splash", "intro", "loading", "menu", "level",
                                     "map", "upgrades", "bonus", "credits", "complete"};
@@ -164,6 +174,21 @@ public:
         return bestScore >= 0;
     }
 
+    // The puzzle board at rest as the puzzles' rules see it; false while a tile moves or
+    // leaves.
+    bool ReadPuzzle(pz::Board* board) const
+    {
+        for (const CTile* t : g_Board.m_Tiles)
+            if (t->m_State != TILE_IDLE || t->m_MoveX != 0 || t->m_MoveY != 0)
+                return false;
+        for (int c = 0; c < pz::kCols; ++c)
+            for (int r = 0; r < pz::kRows; ++r) {
+                const CTile* t = g_Board.TileAt(c, r);
+                board->At(c, r) = t ? pz::MakeCell(t->m_Kind, t->m_bLocked != 0, t->m_bCollectible != 0) : pz::kEmpty;
+            }
+        return true;
+    }
+
     // ---- actions --------------------------------------------------------------------------
 
     // The mouse moves to (x, y), the left button goes down there and comes up again; no
@@ -212,9 +237,60 @@ public:
         int col = 0, row = 0, size = 0;
         if (!BoardTakesClick() || !FindGroup(&col, &row, &size))
             return false;
+        ClickCell(col, row);
+        return true;
+    }
+    // A click on the next group of the way to the puzzle's end, searched for in a copy of the
+    // board as it stands and searched for again whenever the board is not the one foreseen. A
+    // click that a message window opening at the same time took is made again.
+    bool ClickPuzzleGroup()
+    {
+        pz::Board board;
+        if (!BoardTakesClick() || !ReadPuzzle(&board))
+            return false;
+        if (m_bPuzzleForeseen && board != m_PuzzleForeseen) {
+            if (board == m_PuzzleBefore && m_MessagesClosed != m_PuzzleClickMessages) {
+                std::printf("@ puzzle click taken by a message frame %llu\n", static_cast<unsigned long long>(m_Frame));
+                m_PuzzlePlan.push_back(m_PuzzleClick);
+            } else {
+                std::printf("@ puzzle differs frame %llu\n%s\nforeseen\n%s\n",
+                            static_cast<unsigned long long>(m_Frame), board.Picture().c_str(),
+                            m_PuzzleForeseen.Picture().c_str());
+                m_PuzzlePlan.clear();
+            }
+        }
+        m_bPuzzleForeseen = false;
+        if (m_PuzzlePlan.empty()) {
+            if (!pz::HasGroup(board))
+                return false;  // the board judges the puzzle
+            const pz::Solution solution = pz::Solve(board, kPuzzleSearchLimit);
+            if (solution.result != pz::Solution::Result::Solved) {
+                std::printf("@ puzzle without a way frame %llu\n%s\n", static_cast<unsigned long long>(m_Frame),
+                            board.Picture().c_str());
+                return false;
+            }
+            std::printf("@ puzzle plan %zu frame %llu\n", solution.moves.size(), static_cast<unsigned long long>(m_Frame));
+            m_PuzzlePlan.assign(solution.moves.rbegin(), solution.moves.rend());
+        }
+        const pz::Move move = m_PuzzlePlan.back();
+        m_PuzzlePlan.pop_back();
+        m_PuzzleClick = move;
+        m_PuzzleBefore = m_PuzzleForeseen = board;
+        m_PuzzleClickMessages = m_MessagesClosed;
+        m_bPuzzleForeseen = pz::Click(m_PuzzleForeseen, move);
+        ClickCell(move.col, move.row);
+        return true;
+    }
+    // A new level: nothing foreseen of its puzzle yet.
+    void ForgetPuzzle()
+    {
+        m_PuzzlePlan.clear();
+        m_bPuzzleForeseen = false;
+    }
+    void ClickCell(int col, int row)
+    {
         ClickAt(static_cast<int>(g_Board.m_fOriginX) + 32 * col + 16, static_cast<int>(g_Board.m_fOriginY) + 32 * row + 16);
         ++m_GroupsClicked;
-        return true;
     }
     void Type(const char* text)
     {
@@ -237,11 +313,15 @@ public:
         hl::QueueWindowEvent(m_Frame + 1, plat::EventType::CloseRequested);
         Wait(1000000);
     }
-    // The frame just shown, saved as PICTURES/NN-name.png.
-    void Picture(const std::string& name)
+    // The frame just shown, saved as PICTURES/NN-name.png, or PICTURES/name.png when the
+    // picture is to be found by its name.
+    void Picture(const std::string& name, bool numbered = true)
     {
         char file[160];
-        std::snprintf(file, sizeof file, "%02d-%s.png", ++m_PictureCount, name.c_str());
+        if (numbered)
+            std::snprintf(file, sizeof file, "%02d-%s.png", ++m_PictureCount, name.c_str());
+        else
+            std::snprintf(file, sizeof file, "%s.png", name.c_str());
         const std::string path = m_Pictures + "/" + file;
         if (hl::SaveLastFramePng(path))
             std::printf("@ picture %s\n", path.c_str());
@@ -306,6 +386,15 @@ public:
     }
 
     int m_GroupsClicked = 0;
+    // The clicks left of the puzzle's way, the next last; the last click, the board it was
+    // made on and the board it should leave, and the message windows closed before it.
+    std::vector<pz::Move> m_PuzzlePlan;
+    pz::Move m_PuzzleClick;
+    pz::Board m_PuzzleBefore;
+    pz::Board m_PuzzleForeseen;
+    bool m_bPuzzleForeseen = false;
+    int m_PuzzleClickMessages = 0;
+    int m_MessagesClosed = 0;
 
 private:
     // "@ input F what": the input that the player chose, with the frame it takes effect in, for
@@ -359,6 +448,7 @@ private:
             std::printf("@ message %d frame %llu\n", top->m_Id, static_cast<unsigned long long>(m_Frame));
             Picture("message-" + std::to_string(top->m_Id));
             Click(IDC_OK_MESSAGE);
+            ++m_MessagesClosed;
             return true;
         }
         return false;
@@ -425,22 +515,41 @@ void ToMap(std::vector<Step>& steps)
     }, [](Player& p) { p.Picture("level-window"); }, 60));
 }
 
-// A mode's button in the level window, once the map waits on it.
+// A mode's button in the level window, once the map waits on it; the modes that the window
+// offers are reported first.
 Step ChooseMode(const char* name, int controlId)
 {
     return {name, [controlId](Player& p) {
-                return g_nGameScreen == SCREEN_MAP && g_MapScreen.m_State == MAP_STATE_IDLE && p.Click(controlId);
+                if (g_nGameScreen != SCREEN_MAP || g_MapScreen.m_State != MAP_STATE_IDLE || !p.Ready(controlId))
+                    return false;
+                const struct
+                {
+                    int id;
+                    const char* name;
+                } modes[] = {{IDC_MODE_PUSH, "push"},
+                             {IDC_MODE_REFILL, "refill"},
+                             {IDC_MODE_DROP, "drop"},
+                             {IDC_MODE_PUZZLE, "puzzle"}};
+                std::string open;
+                for (const auto& m : modes)
+                    if (p.Ready(m.id))
+                        open += std::string(" ") + m.name;
+                std::printf("@ level window %d open%s\n", g_SaveData[SAVE_LEVEL] + 1, open.c_str());
+                return p.Click(controlId);
             },
             60};
 }
 
 // A level played: groups clicked while the board takes them, until one of the buttons that
-// leave the level is ready. clicks < 0: no limit; else the player stops clicking after that
-// many groups (and lets the level run out). A level played to a win that is lost all the same
-// (the player is no master) is retried from the level-lost window, and the retry reported.
-Step PlayLevel(const char* name, std::vector<int> until, int clicks = -1, int seconds = 400)
+// leave the level is ready; a puzzle is played by the way searched for on its board. clicks < 0:
+// no limit; else the player stops clicking after that many groups (and lets the level run
+// out). A level played to a win that is lost all the same (the player is no master) is retried
+// from the level-lost window, and the retry reported. With a picture name, the board is taken
+// mid-play, at rest after the level's sixth click (a puzzle's first), as PICTURES/NAME.png.
+Step PlayLevel(const char* name, std::vector<int> until, int clicks = -1, int seconds = 400,
+               const char* midPlay = nullptr)
 {
-    return {name, [until, clicks](Player& p) {
+    return {name, [until, clicks, midPlay, first = -1](Player& p) mutable {
                 for (int id : until)
                     if (p.Ready(id)) {
                         p.Picture(std::string("result-") + std::to_string(id));
@@ -450,11 +559,32 @@ Step PlayLevel(const char* name, std::vector<int> until, int clicks = -1, int se
                     std::printf("@ retried after a loss frame %llu\n", static_cast<unsigned long long>(p.m_Frame));
                     return false;
                 }
-                if (clicks < 0 || p.m_GroupsClicked < clicks)
+                if (first < 0) {
+                    first = p.m_GroupsClicked;
+                    p.ForgetPuzzle();
+                }
+                const int midPlayClicks = g_Board.m_GameMode == GAME_MODE_PUZZLE ? 1 : 6;
+                if (midPlay && p.m_GroupsClicked - first == midPlayClicks && p.BoardTakesClick()) {
+                    p.Picture(midPlay, false);
+                    midPlay = nullptr;
+                }
+                if (clicks >= 0 && p.m_GroupsClicked >= clicks)
+                    return false;
+                if (g_Board.m_GameMode == GAME_MODE_PUZZLE)
+                    p.ClickPuzzleGroup();
+                else
                     p.ClickGroup();
                 return false;
             },
             seconds};
+}
+
+// A level chosen in the map's level window and played to a win; its result left with Next.
+void WinLevel(std::vector<Step>& steps, const char* name, int mode, const char* midPlay = nullptr)
+{
+    steps.push_back(ChooseMode(name, mode));
+    steps.push_back(PlayLevel("won", {IDC_NEXT}, -1, 400, midPlay));
+    steps.push_back(Press("next", IDC_NEXT));
 }
 
 // The catch bonus: the rising targets clicked where they will be when the click arrives, until
@@ -578,9 +708,8 @@ std::vector<Step> Campaign()
     const int modes[5] = {IDC_MODE_PUSH, IDC_MODE_PUSH, IDC_MODE_REFILL, IDC_MODE_PUSH, IDC_MODE_REFILL};
     static const char* const names[5] = {"level 1", "level 2", "level 3", "level 4", "level 5"};
     for (int level = 1; level <= 5; ++level) {
-        steps.push_back(ChooseMode(names[level - 1], modes[level - 1]));
-        steps.push_back(PlayLevel("won", {IDC_NEXT}));
-        steps.push_back(Press("next", IDC_NEXT));
+        // The fifth, a full board of refill, for the README.
+        WinLevel(steps, names[level - 1], modes[level - 1], level == 5 ? "docs-level" : nullptr);
         OnToNextLevel(steps, level);
     }
     // Level 6 lost: no click until its clock has run out, then retried.
@@ -618,9 +747,7 @@ std::vector<Step> ChapterEnd()
     std::vector<Step> steps;
     AtMenu(steps);
     ToMap(steps);
-    steps.push_back(ChooseMode("level 25", IDC_MODE_PUSH));
-    steps.push_back(PlayLevel("won", {IDC_NEXT}));
-    steps.push_back(Press("next", IDC_NEXT));
+    WinLevel(steps, "level 25", IDC_MODE_PUSH);
     ChapterWindowAndBonus(steps);
     return steps;
 }
@@ -634,6 +761,52 @@ std::vector<Step> ChapterBonus()
     steps.push_back(Press("play", IDC_PLAY));
     steps.push_back(Press("campaign", IDC_CAMPAIGN));
     ChapterWindowAndBonus(steps);
+    return steps;
+}
+
+// The menu opened on the high scores: closed, the main menu, quit.
+void HighScoresThenQuit(std::vector<Step>& steps)
+{
+    steps.push_back(When("high scores", [](Player& p) {
+        return g_nGameScreen == SCREEN_MENU && p.Ready(IDC_NEXT_TABLE);
+    }, [](Player& p) { p.Picture("high-scores"); }));
+    steps.push_back(Press("high scores closed", IDC_BACK));
+    AtMenu(steps);
+    Quit(steps);
+}
+
+// From a save record with eleven levels won and drop open: level 12 played in drop, whose win
+// opens the puzzles, then level 13 as a puzzle, played by the way searched for on its board.
+std::vector<Step> DropThenPuzzle()
+{
+    std::vector<Step> steps;
+    AtMenu(steps);
+    ToMap(steps);
+    WinLevel(steps, "level 12", IDC_MODE_DROP, "drop-mid-play");
+    OnToNextLevel(steps, 12);
+    steps.push_back(When("level window 13", [](Player&) { return true; },
+                         [](Player& p) { p.Picture("docs-map", false); }));
+    WinLevel(steps, "level 13", IDC_MODE_PUZZLE, "puzzle-mid-play");
+    OnToNextLevel(steps, 13);
+    AltF4(steps);
+    return steps;
+}
+
+// From a save record with 99 levels won: the hundredth played as a puzzle, by the way searched
+// for on its board, to a win; the completed screen, its button, and the menu on the high scores.
+std::vector<Step> CampaignEnd()
+{
+    std::vector<Step> steps;
+    AtMenu(steps);
+    ToMap(steps);
+    WinLevel(steps, "level 100", IDC_MODE_PUZZLE, "level-100-mid-play");
+    // A few seconds of the fireworks before the picture.
+    steps.push_back(When("completed screen", [](Player& p) {
+        return g_nGameScreen == SCREEN_COMPLETE && p.Ready(IDC_COMPLETE_OK);
+    }, [](Player& p) { p.Wait(3 * kFramesPerSecond); }));
+    steps.push_back(When("fireworks", [](Player&) { return true; }, [](Player& p) { p.Picture("completed"); }));
+    steps.push_back(Press("completed screen closed", IDC_COMPLETE_OK));
+    HighScoresThenQuit(steps);
     return steps;
 }
 
@@ -654,12 +827,7 @@ std::vector<Step> ChallengeRun(int challenge, int clicks)
                          return true;
                      },
                      60});
-    steps.push_back(When("high scores", [](Player& p) {
-        return g_nGameScreen == SCREEN_MENU && p.Ready(IDC_NEXT_TABLE);
-    }, [](Player& p) { p.Picture("high-scores"); }));
-    steps.push_back(Press("high scores closed", IDC_BACK));
-    AtMenu(steps);
-    Quit(steps);
+    HighScoresThenQuit(steps);
     return steps;
 }
 
@@ -720,6 +888,8 @@ const RunEntry kRuns[] = {
     {"campaign", Campaign},
     {"chapter-end", ChapterEnd},
     {"chapter-bonus", ChapterBonus},
+    {"modes", DropThenPuzzle},
+    {"campaign-end", CampaignEnd},
     {"timed", [] { return ChallengeRun(IDC_CHALLENGE_TIMED, -1); }},
     // The endless run has no clock: it ends when the player stops and the rows fill the board.
     {"endless", [] { return ChallengeRun(IDC_CHALLENGE_ENDLESS, 200); }},
