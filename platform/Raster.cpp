@@ -333,6 +333,8 @@ void DrawTriangle(const DrawSetup& setup, const ScreenVertex& a, const ScreenVer
         uint32_t* dst = t.pixels + static_cast<size_t>(y) * t.width + xl;
         if (combine.plain && flatColour) {
             if (stages[0].texture) {
+                if (y + 2 < t.clipBottom)
+                    Prefetch(dst + 2 * t.width, n);
                 DrawStageRow(stages[0], xl, y, x0, y0, n, dst, a.colour, setup.blend, rowTex0);
             } else {
                 FillRow(dst, n, a.colour, setup.blend);

@@ -398,7 +398,9 @@ __attribute__((always_inline)) inline __m128i WithAlphaSimd(__m128i s, __m128i t
 }
 
 // Calls fn(i, four samples) for every four steps of the walk, the last group filled up by
-// repeating the last step; with SKIP_CLEAR, not for groups whose texels are all clear.
+// repeating the last step; with SKIP_CLEAR, not for groups whose texels are all clear. wide
+// (given the level row, or null for a turned walk) first does the steps it can eight at a time
+// and returns how many: whole eights, or all n steps.
 template <bool SKIP_CLEAR, class Wide, class Fn>
 __attribute__((always_inline)) inline void ForEachFour(const BorderedWalk& w, int n, Wide&& wide, Fn&& fn)
 {
@@ -406,14 +408,14 @@ __attribute__((always_inline)) inline void ForEachFour(const BorderedWalk& w, in
     const int32_t du4 = w.du * 4, dv4 = w.dv * 4;
     LevelRow level;
     if (w.dv == 0 && level.Prepare(w, n)) {
-        const int from = wide(&level);  // the steps done eight at a time
+        const int from = wide(&level);
         Steps steps = StepsFrom(w, from, n);
         for (int i = from; i < whole; i += 4) {
             fn(i, level.Mix4(steps.u));
             for (int32_t& u : steps.u)
                 u += du4;
         }
-        if (whole < n)
+        if (from < n && whole < n)
             fn(whole, level.Mix4(StepsFrom(w, whole, n).u));
         return;
     }
@@ -428,7 +430,7 @@ __attribute__((always_inline)) inline void ForEachFour(const BorderedWalk& w, in
             steps.v[k] += dv4;
         }
     }
-    if (whole < n) {
+    if (from < n && whole < n) {
         Quads q = LoadQuads(w, StepsFrom(w, whole, n));
         if (!SKIP_CLEAR || !QuadsClear(q))
             fn(whole, Mix(q));
@@ -482,21 +484,34 @@ inline void SampleBlendMode(const BorderedWalk& walk, int n, uint32_t* dst, uint
         const __m256i ta8 = _mm256_set1_epi32(static_cast<int>(tintAlpha));
         const __m256i tint8 = _mm256_broadcastsi128_si256(tint16);
         const __m256i alpha8 = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-        for (; i + 8 <= n; i += 8) {
+        // Steps j .. j + 7 blended into their pixels, the first `kept` of them left as they are.
+        const auto eight = [&](int j, int kept) __attribute__((always_inline)) {
             __m256i s;
             if (level) {
-                s = level->Mix8(w.u + w.du * i, w.du);
-            } else if (!Turned8(w, i, s)) {
-                continue;
+                s = level->Mix8(w.u + w.du * j, w.du);
+            } else if (!Turned8(w, j, s)) {
+                return;
             }
             if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha8), _mm256_setzero_si256())) == -1)
-                continue;
+                return;
             if (COLOURED)
                 s = Tint8(s, tint8);
             else if (tintAlpha != 255)
                 s = WithAlpha8(s, ta8);
-            __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), MODE == BlendMode::Alpha ? Over8(s, d) : Light8(s, d));
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + j));
+            __m256i r = MODE == BlendMode::Alpha ? Over8(s, d) : Light8(s, d);
+            if (kept > 0)
+                r = _mm256_blendv_epi8(
+                    r, d, _mm256_cmpgt_epi32(_mm256_set1_epi32(kept), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + j), r);
+        };
+        for (; i + 8 <= n; i += 8)
+            eight(i, 0);
+        // The last few steps of a row of eight or more as the row's last eight, so that they too
+        // go eight at a time.
+        if (i < n && i >= 8) {
+            eight(n - 8, i - (n - 8));
+            i = n;
         }
 #else
         (void)level;
