@@ -213,17 +213,13 @@ std::vector<Row> NearlyUnscaledRows(uint32_t seed, int count)
 {
     std::mt19937 rng(seed);
     auto range = [&](int64_t lo, int64_t hi) { return lo + static_cast<int64_t>(rng() % (hi - lo + 1)); };
-    std::vector<Row> rows;
-    for (int i = 0; i < count; ++i) {
-        Row r;
-        r.n = static_cast<int>(range(8, 22));
-        r.du = (i % 4 == 0 ? -1 : 1) * (65536 + range(-4096, 4096));
-        r.dv = range(-8192, 8192) * (i % 3 == 0 ? 0 : 1);
-        const int64_t span = std::abs(r.du) * (r.n - 1);
-        const int64_t u = range(0, 23 * int64_t{65536} - span);
-        r.u = r.du > 0 ? u : u + span;
-        r.v = range(8192 * 22, 18 * int64_t{65536});
-        rows.push_back(r);
+    std::vector<Row> rows(static_cast<size_t>(count));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int n = static_cast<int>(range(8, 22));
+        const int64_t du = (i % 4 == 0 ? -1 : 1) * (65536 + range(-4096, 4096));
+        const int64_t span = std::abs(du) * (n - 1), u = range(0, 23 * int64_t{65536} - span);
+        rows[i] = {du > 0 ? u : u + span, range(8192 * 22, 18 * int64_t{65536}), du,
+                   range(-8192, 8192) * (i % 3 == 0 ? 0 : 1), n};
     }
     return rows;
 }
