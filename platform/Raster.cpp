@@ -170,6 +170,7 @@ struct StageSampling
     bool linear = false;
     Plane u, v;  // texel units
     int64_t du = 0, dv = 0;  // their steps along a row, 16.16
+    OnePassRows* onePass = nullptr;  // prepared for this stage's rows, when the draw has one
 };
 
 // Picks the filter and fixes the steps, once the planes are set.
@@ -204,7 +205,8 @@ void DrawStageRow(const StageSampling& s, double x, double y, double x0, double 
 {
     int64_t u = Fixed16(s.u.At(x, y, x0, y0));
     int64_t v = Fixed16(s.v.At(x, y, x0, y0));
-    if (SampleTintBlendRow(*s.texture, s.sampler, s.linear, u, v, s.du, s.dv, n, dst, tint, blend, cache))
+    if (s.onePass ? s.onePass->Draw(u, v, s.du, s.dv, n, dst, cache)
+                  : SampleTintBlendRow(*s.texture, s.sampler, s.linear, u, v, s.du, s.dv, n, dst, tint, blend, cache))
         return;
     SampleRow(*s.texture, s.sampler, s.linear, u, v, s.du, s.dv, n, scratch);
     BlendRow(dst, scratch, n, tint, blend);
@@ -307,6 +309,11 @@ void DrawTriangle(const DrawSetup& setup, const ScreenVertex& a, const ScreenVer
     }
 
     bool flatColour = a.colour == b.colour && a.colour == c.colour;
+    // The rows of a plain, flat-coloured triangle share their one-pass checks.
+    OnePassRows onePass;
+    if (combine.plain && flatColour && stages[0].texture &&
+        onePass.Prepare(*stages[0].texture, stages[0].sampler, stages[0].linear, a.colour, setup.blend))
+        stages[0].onePass = &onePass;
     Plane colour[4];
     if (!flatColour)
         for (int k = 0; k < 4; ++k) {
@@ -326,6 +333,8 @@ void DrawTriangle(const DrawSetup& setup, const ScreenVertex& a, const ScreenVer
         uint32_t* dst = t.pixels + static_cast<size_t>(y) * t.width + xl;
         if (combine.plain && flatColour) {
             if (stages[0].texture) {
+                if (y + 2 < t.clipBottom)
+                    Prefetch(dst + 2 * t.width, n);
                 DrawStageRow(stages[0], xl, y, x0, y0, n, dst, a.colour, setup.blend, rowTex0);
             } else {
                 FillRow(dst, n, a.colour, setup.blend);

@@ -59,24 +59,37 @@ void CentreLinear(int64_t& u, int64_t& v)
     v += -0x8000 + 0x100;
 }
 
+// Whether n steps from (u, v) (already centred for a linear filter) lie inside the bordered
+// copy of a w x h texture.
+bool InsideBorder(int w, int h, bool linear, int64_t u, int64_t v, int64_t du, int64_t dv, int n)
+{
+    const int64_t uEnd = u + du * (n - 1), vEnd = v + dv * (n - 1);
+    const int64_t uLo = std::min(u, uEnd) >> 16, uHi = std::max(u, uEnd) >> 16;
+    const int64_t vLo = std::min(v, vEnd) >> 16, vHi = std::max(v, vEnd) >> 16;
+    const int reach = linear ? 1 : 0;  // how far past the last index a sample reads
+    return uLo >= -1 && vLo >= -1 && uHi + reach <= w && vHi + reach <= h;
+}
+
+void FillWalk(const uint32_t* base, int pitch, int64_t u, int64_t v, int64_t du, int64_t dv, BorderedWalk& walk)
+{
+    walk.pitch = pitch;
+    walk.base = base;
+    walk.u = static_cast<int32_t>(u);
+    walk.v = static_cast<int32_t>(v);
+    walk.du = static_cast<int32_t>(du);
+    walk.dv = static_cast<int32_t>(dv);
+}
+
 // The walk through the texture's bordered copy, when every sample of the row lies inside it
 // (u and v already centred for a linear filter).
 bool WalkBordered(const IDirect3DTexture9& texture, const Sampler& sampler, bool linear, int64_t u, int64_t v,
                   int64_t du, int64_t dv, int n, BorderedWalk& walk)
 {
     const int w = static_cast<int>(texture.Width()), h = static_cast<int>(texture.Height());
-    const int64_t uEnd = u + du * (n - 1), vEnd = v + dv * (n - 1);
-    const int64_t uLo = std::min(u, uEnd) >> 16, uHi = std::max(u, uEnd) >> 16;
-    const int64_t vLo = std::min(v, vEnd) >> 16, vHi = std::max(v, vEnd) >> 16;
-    const int reach = linear ? 1 : 0;  // how far past the last index a sample reads
-    if (!BorderServes(sampler) || uLo < -1 || vLo < -1 || uHi + reach > w || vHi + reach > h)
+    if (!BorderServes(sampler) || !InsideBorder(w, h, linear, u, v, du, dv, n))
         return false;
-    walk.pitch = static_cast<int>(texture.BorderedPitch());
-    walk.base = texture.Bordered(sampler.u == Address::Wrap) + walk.pitch + 1;
-    walk.u = static_cast<int32_t>(u);
-    walk.v = static_cast<int32_t>(v);
-    walk.du = static_cast<int32_t>(du);
-    walk.dv = static_cast<int32_t>(dv);
+    const int pitch = static_cast<int>(texture.BorderedPitch());
+    FillWalk(texture.Bordered(sampler.u == Address::Wrap) + pitch + 1, pitch, u, v, du, dv, walk);
     return true;
 }
 
@@ -595,21 +608,45 @@ bool SampleTintBlendRow(const IDirect3DTexture9& texture, const Sampler& sampler
                         int64_t v, int64_t du, int64_t dv, int n, uint32_t* dst, uint32_t tint, const Blend& blend,
                         RowCache* cache)
 {
+    OnePassRows rows;
+    return rows.Prepare(texture, sampler, linear, tint, blend) && rows.Draw(u, v, du, dv, n, dst, cache);
+}
+
+bool OnePassRows::Prepare(const IDirect3DTexture9& texture, const Sampler& sampler, bool linear, uint32_t tint,
+                          const Blend& blend)
+{
     if (!linear || (blend.mode != BlendMode::Alpha && blend.mode != BlendMode::Additive))
         return false;
+    m_texture = &texture;
+    m_base = nullptr;
+    m_wrap = sampler.u == Address::Wrap;
+    m_served = BorderServes(sampler);
+    m_width = static_cast<int>(texture.Width());
+    m_height = static_cast<int>(texture.Height());
+    m_pitch = static_cast<int>(texture.BorderedPitch());
+    m_tint = tint;
+    m_blend = blend;
+    return true;
+}
+
+bool OnePassRows::Draw(int64_t u, int64_t v, int64_t du, int64_t dv, int n, uint32_t* dst, RowCache* cache)
+{
     if (n <= 0)
         return true;
     if (n == 1)
         du = dv = 0;
     CentreLinear(u, v);
-    BorderedWalk walk;
-    if (!WalkBordered(texture, sampler, true, u, v, du, dv, n, walk))
+    if (!m_served || !InsideBorder(m_width, m_height, true, u, v, du, dv, n))
         return false;
+    if (!m_base)
+        m_base = m_texture->Bordered(m_wrap) + m_pitch + 1;
+    BorderedWalk walk;
+    FillWalk(m_base, m_pitch, u, v, du, dv, walk);
     const Kernels& kernels = ActiveKernels();
     if (cache && kernels.sampleBlendCached && walk.dv == 0 && ((n + 7) & ~7) <= RowCache::MAX_STEPS)
-        kernels.sampleBlendCached(*cache, walk, n, dst, tint, blend);
+        kernels.sampleBlendCached(*cache, walk, n, dst, m_tint, m_blend);
     else
-        kernels.sampleBlend(walk, n, dst, tint, blend);
+        kernels.sampleBlend(walk, n, dst, m_tint, m_blend);
     return true;
 }
 

@@ -304,12 +304,54 @@ __attribute__((always_inline)) inline __m256i Vertical16(__m256i h0, __m256i h1,
     return _mm256_srli_epi16(sum, 7);
 }
 
-// Lanes k .. k + 3's low words, each in the four words of its pixel.
-__attribute__((always_inline)) inline __m256i Spread(__m256i x, int k)
+// The low words of the given lanes, each in the four words of its pixel: lanes[0] and lanes[2]
+// make the lower half's two pixels, lanes[4] and lanes[6] the upper half's.
+__attribute__((always_inline)) inline __m256i Spread(__m256i x, __m256i lanes)
 {
-    const __m256i lanes = _mm256_setr_epi32(k, k, k + 1, k + 1, k + 2, k + 2, k + 3, k + 3);
     const __m256i words = _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9));
     return _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(x, lanes), words);
+}
+
+// Lanes k .. k + 3's low words, in order.
+__attribute__((always_inline)) inline __m256i Spread(__m256i x, int k)
+{
+    return Spread(x, _mm256_setr_epi32(k, k, k + 1, k + 1, k + 2, k + 2, k + 3, k + 3));
+}
+
+__attribute__((always_inline)) inline __m256i Load8(const uint32_t* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+__attribute__((always_inline)) inline bool AllClear(__m256i a, __m256i b, __m256i c, __m256i d)
+{
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
+    const __m256i alpha = _mm256_and_si256(any, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_setzero_si256())) == -1;
+}
+
+// Eight steps that read eight neighbouring texel columns of one pair of texel rows, a column
+// a step (a walk of about a texel a pixel): the texels load as runs of eight, the run from the
+// first column and the one from the next, whose byte interleave is HorizontalPairs' own. Steps
+// 0, 1, 4, 5 mix in the lower unpack, 2, 3, 6, 7 in the upper, so the final pack is in order.
+__attribute__((always_inline)) inline bool Run8(const uint32_t* top, int pitch, __m256i wx, __m256i fy, __m256i& out)
+{
+    const __m256i t0 = Load8(top), t1 = Load8(top + 1), b0 = Load8(top + pitch), b1 = Load8(top + pitch + 1);
+    if (AllClear(t0, t1, b0, b1))
+        return false;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i even = _mm256_setr_epi32(0, 0, 1, 1, 4, 4, 5, 5), odd = _mm256_setr_epi32(2, 2, 3, 3, 6, 6, 7, 7);
+    const __m256i wxLo = Spread(wx, even), wxHi = Spread(wx, odd);
+    const auto lo = [&](__m256i c0, __m256i c1) __attribute__((always_inline)) {
+        return _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(c0, c1), wxLo), _mm256_unpacklo_epi8(c0, zero));
+    };
+    const auto hi = [&](__m256i c0, __m256i c1) __attribute__((always_inline)) {
+        return _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(c0, c1), wxHi), _mm256_unpackhi_epi8(c0, zero));
+    };
+    const __m256i a = Vertical16(lo(t0, t1), lo(b0, b1), Spread(fy, even));
+    const __m256i b = Vertical16(hi(t0, t1), hi(b0, b1), Spread(fy, odd));
+    out = _mm256_packus_epi16(a, b);
+    return true;
 }
 
 // Eight steps from step i of a turned walk, all inside the row: the addresses and weights
@@ -317,9 +359,18 @@ __attribute__((always_inline)) inline __m256i Spread(__m256i x, int k)
 // down, as the cached rows mix. False (out untouched) when all 32 texels are clear.
 __attribute__((always_inline)) inline bool Turned8(const BorderedWalk& w, int i, __m256i& out)
 {
+    const int32_t u0 = w.u + w.du * i, v0 = w.v + w.dv * i;
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(w.u + w.du * i), _mm256_mullo_epi32(_mm256_set1_epi32(w.du), lanes));
-    const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(w.v + w.dv * i), _mm256_mullo_epi32(_mm256_set1_epi32(w.dv), lanes));
+    const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(u0), _mm256_mullo_epi32(_mm256_set1_epi32(w.du), lanes));
+    const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(v0), _mm256_mullo_epi32(_mm256_set1_epi32(w.dv), lanes));
+    const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(u, 9), _mm256_set1_epi32(127));
+    const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(v, 9), _mm256_set1_epi32(127));
+    const __m256i wx = _mm256_or_si256(_mm256_slli_epi32(fx, 8), _mm256_sub_epi32(_mm256_set1_epi32(127), fx));
+    // The steps' columns and rows move monotonically, so seven columns from the first to the
+    // last and one row for both mean a column a step on one row.
+    const int32_t u7 = u0 + 7 * w.du, v7 = v0 + 7 * w.dv;
+    if ((u7 >> 16) - (u0 >> 16) == 7 && (v7 >> 16) == (v0 >> 16))
+        return Run8(TexelQuad(w, u0, v0), w.pitch, wx, fy, out);
     alignas(32) int32_t at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at),
                        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), _mm256_set1_epi32(w.pitch)),
@@ -329,13 +380,8 @@ __attribute__((always_inline)) inline bool Turned8(const BorderedWalk& w, int i,
         return _mm256_set_m128i(PairOf(p + at[k + 2], p + at[k + 3]), PairOf(p + at[k], p + at[k + 1]));
     };
     const __m256i top0 = pairs(0, 0), top1 = pairs(4, 0), bottom0 = pairs(0, w.pitch), bottom1 = pairs(4, w.pitch);
-    const __m256i any = _mm256_or_si256(_mm256_or_si256(top0, top1), _mm256_or_si256(bottom0, bottom1));
-    const __m256i alpha = _mm256_and_si256(any, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_setzero_si256())) == -1)
+    if (AllClear(top0, top1, bottom0, bottom1))
         return false;
-    const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(u, 9), _mm256_set1_epi32(127));
-    const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(v, 9), _mm256_set1_epi32(127));
-    const __m256i wx = _mm256_or_si256(_mm256_slli_epi32(fx, 8), _mm256_sub_epi32(_mm256_set1_epi32(127), fx));
     const __m256i a = Vertical16(HorizontalPairs(top0, Spread(wx, 0)), HorizontalPairs(bottom0, Spread(wx, 0)), Spread(fy, 0));
     const __m256i b = Vertical16(HorizontalPairs(top1, Spread(wx, 4)), HorizontalPairs(bottom1, Spread(wx, 4)), Spread(fy, 4));
     out = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
@@ -352,7 +398,9 @@ __attribute__((always_inline)) inline __m128i WithAlphaSimd(__m128i s, __m128i t
 }
 
 // Calls fn(i, four samples) for every four steps of the walk, the last group filled up by
-// repeating the last step; with SKIP_CLEAR, not for groups whose texels are all clear.
+// repeating the last step; with SKIP_CLEAR, not for groups whose texels are all clear. wide
+// (given the level row, or null for a turned walk) first does the steps it can eight at a time
+// and returns how many: whole eights, or all n steps.
 template <bool SKIP_CLEAR, class Wide, class Fn>
 __attribute__((always_inline)) inline void ForEachFour(const BorderedWalk& w, int n, Wide&& wide, Fn&& fn)
 {
@@ -360,14 +408,14 @@ __attribute__((always_inline)) inline void ForEachFour(const BorderedWalk& w, in
     const int32_t du4 = w.du * 4, dv4 = w.dv * 4;
     LevelRow level;
     if (w.dv == 0 && level.Prepare(w, n)) {
-        const int from = wide(&level);  // the steps done eight at a time
+        const int from = wide(&level);
         Steps steps = StepsFrom(w, from, n);
         for (int i = from; i < whole; i += 4) {
             fn(i, level.Mix4(steps.u));
             for (int32_t& u : steps.u)
                 u += du4;
         }
-        if (whole < n)
+        if (from < n && whole < n)
             fn(whole, level.Mix4(StepsFrom(w, whole, n).u));
         return;
     }
@@ -382,7 +430,7 @@ __attribute__((always_inline)) inline void ForEachFour(const BorderedWalk& w, in
             steps.v[k] += dv4;
         }
     }
-    if (whole < n) {
+    if (from < n && whole < n) {
         Quads q = LoadQuads(w, StepsFrom(w, whole, n));
         if (!SKIP_CLEAR || !QuadsClear(q))
             fn(whole, Mix(q));
@@ -423,8 +471,9 @@ __attribute__((always_inline)) inline __m128i TintFour(__m128i s, uint32_t tintA
 }
 
 template <BlendMode MODE, bool COLOURED>
-inline void SampleBlendMode(const BorderedWalk& w, int n, uint32_t* dst, uint32_t tint)
+inline void SampleBlendMode(const BorderedWalk& walk, int n, uint32_t* dst, uint32_t tint)
 {
+    const BorderedWalk w = walk;  // a copy the pixel stores cannot alias, kept in registers
     const uint32_t tintAlpha = tint >> 24;
     const __m128i ta = _mm_set1_epi32(static_cast<int>(tintAlpha));
     const __m128i tint16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(tint)), _mm_setzero_si128());
@@ -435,21 +484,34 @@ inline void SampleBlendMode(const BorderedWalk& w, int n, uint32_t* dst, uint32_
         const __m256i ta8 = _mm256_set1_epi32(static_cast<int>(tintAlpha));
         const __m256i tint8 = _mm256_broadcastsi128_si256(tint16);
         const __m256i alpha8 = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-        for (; i + 8 <= n; i += 8) {
+        // Steps j .. j + 7 blended into their pixels, the first `kept` of them left as they are.
+        const auto eight = [&](int j, int kept) __attribute__((always_inline)) {
             __m256i s;
             if (level) {
-                s = level->Mix8(w.u + w.du * i, w.du);
-            } else if (!Turned8(w, i, s)) {
-                continue;
+                s = level->Mix8(w.u + w.du * j, w.du);
+            } else if (!Turned8(w, j, s)) {
+                return;
             }
             if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha8), _mm256_setzero_si256())) == -1)
-                continue;
+                return;
             if (COLOURED)
                 s = Tint8(s, tint8);
             else if (tintAlpha != 255)
                 s = WithAlpha8(s, ta8);
-            __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), MODE == BlendMode::Alpha ? Over8(s, d) : Light8(s, d));
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + j));
+            __m256i r = MODE == BlendMode::Alpha ? Over8(s, d) : Light8(s, d);
+            if (kept > 0)
+                r = _mm256_blendv_epi8(
+                    r, d, _mm256_cmpgt_epi32(_mm256_set1_epi32(kept), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + j), r);
+        };
+        for (; i + 8 <= n; i += 8)
+            eight(i, 0);
+        // The last few steps of a row of eight or more as the row's last eight, so that they too
+        // go eight at a time.
+        if (i < n && i >= 8) {
+            eight(n - 8, i - (n - 8));
+            i = n;
         }
 #else
         (void)level;

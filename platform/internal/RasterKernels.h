@@ -51,6 +51,26 @@ bool SampleTintBlendRow(const IDirect3DTexture9& texture, const Sampler& sampler
                         int64_t v, int64_t du, int64_t dv, int n, uint32_t* dst, uint32_t tint, const Blend& blend,
                         RowCache* cache = nullptr);
 
+// SampleTintBlendRow for the many rows of one draw: the texture, sampler, tint and blend are
+// checked once, each row then only for lying inside the texture's bordered copy.
+class OnePassRows
+{
+public:
+    // False when no row of the draw goes in one pass.
+    bool Prepare(const IDirect3DTexture9& texture, const Sampler& sampler, bool linear, uint32_t tint,
+                 const Blend& blend);
+    // A row as SampleTintBlendRow draws it with the prepared texture, sampler, tint and blend.
+    bool Draw(int64_t u, int64_t v, int64_t du, int64_t dv, int n, uint32_t* dst, RowCache* cache = nullptr);
+
+private:
+    const IDirect3DTexture9* m_texture = nullptr;
+    const uint32_t* m_base = nullptr;  // texel (0, 0) of the bordered copy, once a row reads it
+    bool m_wrap = false, m_served = false;
+    int m_width = 0, m_height = 0, m_pitch = 0;
+    uint32_t m_tint = 0;
+    Blend m_blend;
+};
+
 // The instruction sets the bilinear kernels are built for, the best one the processor offers
 // chosen at start. Every level gives the same bytes.
 enum class Simd : uint8_t

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -203,6 +204,31 @@ TEST_F(KernelLevels, RowsSharingACacheBlendTheSamePixelsAsSamplingThenBlending)
 {
     plat::raster::RowCache cache;
     ExpectOnePassEqualsTwoPasses({true, &cache}, {0xFFFFFFFFu, 0x80FFFFFFu, 0xFFFF4040u, 0x40A0FF10u}, SpriteRows(21));
+}
+
+// Rows of a picture drawn at about its own size and slightly bent, as a swaying grid draws it:
+// about a texel a pixel, most runs of eight steps on one texel row and a column apart, some
+// crossing to the next row or repeating a column, leftward and upward too.
+std::vector<Row> NearlyUnscaledRows(uint32_t seed, int count)
+{
+    std::mt19937 rng(seed);
+    auto range = [&](int64_t lo, int64_t hi) { return lo + static_cast<int64_t>(rng() % (hi - lo + 1)); };
+    std::vector<Row> rows(static_cast<size_t>(count));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int n = static_cast<int>(range(8, 22));
+        const int64_t du = (i % 4 == 0 ? -1 : 1) * (65536 + range(-4096, 4096));
+        const int64_t span = std::abs(du) * (n - 1), u = range(0, 23 * int64_t{65536} - span);
+        rows[i] = {du > 0 ? u : u + span, range(8192 * 22, 18 * int64_t{65536}), du,
+                   range(-8192, 8192) * (i % 3 == 0 ? 0 : 1), n};
+    }
+    return rows;
+}
+
+TEST_F(KernelLevels, NearlyUnscaledRowsBlendTheSamePixelsAsSamplingThenBlending)
+{
+    const std::vector<Row> rows = NearlyUnscaledRows(31, 400);
+    ExpectOnePassEqualsTwoPasses({}, {0xFFFFFFFFu, 0x80FFFFFFu}, rows);
+    ExpectOnePassEqualsTwoPasses({true, nullptr}, {0xFFFF4040u, 0x40A0FF10u}, rows);
 }
 
 TEST_F(KernelLevels, AlphaFillGivesTheSameBytesAtEveryLevel)
