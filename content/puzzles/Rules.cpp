@@ -56,6 +56,35 @@ void MoveStack(Board& board, int from, int to)
     }
 }
 
+// The group of the colour tile at `start`: its cells into `members` (the count returned), each
+// marked in `seen`; cells already seen are not entered.
+int FloodGroup(const Board& board, int start, std::array<bool, kCells>& seen, std::array<uint8_t, kCells>& members)
+{
+    const int kind = KindOf(board.cells[start]);
+    int size = 0;
+    members[size++] = static_cast<uint8_t>(start);
+    seen[start] = true;
+    for (int next = 0; next < size; ++next) {
+        const int i = members[next];
+        const int c = i % kCols;
+        auto visit = [&](int j) {
+            if (!seen[j] && IsColour(board.cells[j]) && KindOf(board.cells[j]) == kind) {
+                seen[j] = true;
+                members[size++] = static_cast<uint8_t>(j);
+            }
+        };
+        if (c + 1 < kCols)
+            visit(i + 1);
+        if (i + kCols < kCells)
+            visit(i + kCols);
+        if (c > 0)
+            visit(i - 1);
+        if (i >= kCols)
+            visit(i - kCols);
+    }
+    return size;
+}
+
 }  // namespace
 
 Board Board::FromPicture(const std::vector<std::string>& rows)
@@ -126,13 +155,11 @@ std::vector<Move> GroupMoves(const Board& board)
 {
     std::vector<Move> moves;
     std::array<bool, kCells> seen{};
+    std::array<uint8_t, kCells> members;
     for (int i = 0; i < kCells; ++i) {
         if (seen[i] || !IsColour(board.cells[i]))
             continue;
-        const std::vector<int> group = GroupAt(board, i % kCols, i / kCols);
-        for (int member : group)
-            seen[member] = true;
-        if (group.size() >= 3)
+        if (FloodGroup(board, i, seen, members) >= 3)
             moves.push_back({i % kCols, i / kCols});
     }
     return moves;
@@ -169,21 +196,27 @@ int ColourTileCount(const Board& board)
 
 bool FallPass(Board& board)
 {
+    // Every tile falls as far as it can, so a column's tiles close up on the floor or on the
+    // locked stone under them, in their order.
     bool fell = false;
-    for (int row = kRows - 2; row >= 0; --row)
-        for (int col = 0; col < kCols; ++col) {
+    for (int col = 0; col < kCols; ++col) {
+        int place = kRows - 1;  // where the next tile up comes to rest
+        for (int row = kRows - 1; row >= 0; --row) {
             const Cell cell = board.At(col, row);
-            if (cell == kEmpty || IsLockedStone(cell))
+            if (cell == kEmpty)
                 continue;
-            int target = row;
-            while (target + 1 < kRows && board.At(col, target + 1) == kEmpty)
-                ++target;
-            if (target != row) {
-                board.At(col, target) = cell;
+            if (IsLockedStone(cell)) {
+                place = row - 1;
+                continue;
+            }
+            if (place != row) {
+                board.At(col, place) = cell;
                 board.At(col, row) = kEmpty;
                 fell = true;
             }
+            --place;
         }
+    }
     return fell;
 }
 
@@ -222,7 +255,11 @@ void Settle(Board& board)
 {
     // The board gives the fall and the close to separate calls; each call does one or the
     // other, and they follow one another until neither changes anything.
-    while (FallPass(board) || ClosePass(board)) {}
+    // A fall pass right after one that moved something finds nothing more to move, so each fall
+    // pass is followed by a close pass.
+    do
+        FallPass(board);
+    while (ClosePass(board));
 }
 
 bool IsAtRest(const Board& board)
@@ -234,14 +271,17 @@ bool IsAtRest(const Board& board)
 
 bool Click(Board& board, Move move)
 {
-    const std::vector<int> group = GroupAt(board, move.col, move.row);
-    if (group.size() < 3)
+    if (move.col < 0 || move.col >= kCols || move.row < 0 || move.row >= kRows ||
+        !IsColour(board.At(move.col, move.row)))
         return false;
-    for (int i : group) {
-        if (board.cells[i] & kLockedBit)
-            board.cells[i] = static_cast<Cell>(board.cells[i] & ~kLockedBit);
-        else
-            board.cells[i] = kEmpty;
+    std::array<bool, kCells> seen{};
+    std::array<uint8_t, kCells> members;
+    const int size = FloodGroup(board, Index(move.col, move.row), seen, members);
+    if (size < 3)
+        return false;
+    for (int k = 0; k < size; ++k) {
+        Cell& cell = board.cells[members[k]];
+        cell = (cell & kLockedBit) ? static_cast<Cell>(cell & ~kLockedBit) : kEmpty;
     }
     Settle(board);
     return true;
