@@ -632,59 +632,108 @@ Canvas Back3Picture()
     // Distant stones of the circle on the far shore.
     for (int i = 0; i < 5; ++i)
         StandingStone(cr, 250 + i * 80, 392, 10, 24 - (i % 2) * 6, 0, Colour::Hex(0x4a4658), 330 + i);
-    auto slab = [&](double x0, double y0, double x1, double y1, const Colour& tone, uint64_t seed) {
+    // A standing stone lit from the side by the moon: the face turned to it catches a cold
+    // light that fades across the stone into shadow, a bright rim runs down the lit edge, the
+    // foot darkens into the ground and the stone casts its shadow away from the moon.
+    const double moonX = 650;
+    auto stone = [&](double x0, double y0, double x1, double y1, const Colour& tone, uint64_t seed) {
         Rng rng(seed);
+        const bool litRight = (x0 + x1) / 2 < moonX;
+        const double w = x1 - x0;
+        // The shadow on the ground, long and soft, away from the light.
+        cairo_save(cr);
+        cairo_translate(cr, litRight ? x0 + w * 0.2 : x1 - w * 0.2, y1 - 4);
+        cairo_scale(cr, 1.0, 0.16);
+        cairo_pattern_t* shade = cairo_pattern_create_radial(0, 0, 0, 0, 0, w * 1.4);
+        AddStop(shade, 0, Colour::Hex(0x05040a, 0.55));
+        AddStop(shade, 1, Colour::Hex(0x05040a, 0.0));
+        cairo_set_source(cr, shade);
+        CirclePath(cr, litRight ? -w * 0.5 : w * 0.5, 0, w * 1.4);
+        cairo_fill(cr);
+        cairo_pattern_destroy(shade);
+        cairo_restore(cr);
         // Weathered edges: a wobbling outline and rounded shoulders.
-        const int steps = 10;
-        cairo_move_to(cr, x0 + rng.Range(0, 8), y1);
+        const int steps = 9;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0 + rng.Range(0, 5), y1);
         for (int k = steps - 1; k >= 1; --k)
-            cairo_line_to(cr, x0 + rng.Range(-5, 7), y0 + 14 + (y1 - y0 - 14) * k / steps);
-        cairo_curve_to(cr, x0 + 2, y0 + 2, x0 + 12, y0 - 2, (x0 + x1) / 2, y0 + rng.Range(-5, 3));
-        cairo_curve_to(cr, x1 - 12, y0 - 2, x1 - 2, y0 + 2, x1 + rng.Range(-4, 3), y0 + 14);
+            cairo_line_to(cr, x0 + rng.Range(-3, 5), y0 + 12 + (y1 - y0 - 12) * k / steps);
+        cairo_curve_to(cr, x0 + 1, y0 + 2, x0 + 9, y0 - 2, (x0 + x1) / 2, y0 + rng.Range(-4, 2));
+        cairo_curve_to(cr, x1 - 9, y0 - 2, x1 - 1, y0 + 2, x1 + rng.Range(-3, 2), y0 + 12);
         for (int k = 1; k < steps; ++k)
-            cairo_line_to(cr, x1 + rng.Range(-7, 5), y0 + 14 + (y1 - y0 - 14) * k / steps);
-        cairo_line_to(cr, x1 - rng.Range(0, 8), y1);
+            cairo_line_to(cr, x1 + rng.Range(-5, 3), y0 + 12 + (y1 - y0 - 12) * k / steps);
+        cairo_line_to(cr, x1 - rng.Range(0, 5), y1);
         cairo_close_path(cr);
         cairo_path_t* outline = cairo_copy_path(cr);
-        // Lit from the side by the moon on the right: shade across the face, a bright edge.
-        cairo_pattern_t* p = cairo_pattern_create_linear(x0, 0, x1, 0);
-        AddStop(p, 0, tone.Darker(0.5));
-        AddStop(p, 0.55, tone);
-        AddStop(p, 0.9, tone.Lighter(0.06));
-        AddStop(p, 1, tone.Mix(Colour::Hex(0x8a86a8), 0.22));
+        auto shape = [&](double dx, double dy) {
+            cairo_save(cr);
+            cairo_translate(cr, dx, dy);
+            cairo_append_path(cr, outline);
+            cairo_restore(cr);
+        };
+        // Across the stone: shadow, the turn of the face, the light.
+        const Colour moon = Colour::Hex(0x9a98c0);
+        cairo_pattern_t* p = cairo_pattern_create_linear(litRight ? x0 : x1, 0, litRight ? x1 : x0, 0);
+        AddStop(p, 0, tone.Darker(0.45));
+        AddStop(p, 0.08, tone.Mix(moon, 0.06));  // light thrown back from the sky
+        AddStop(p, 0.22, tone.Darker(0.30));
+        AddStop(p, 0.72, tone);
+        AddStop(p, 0.9, tone.Mix(moon, 0.16));
+        AddStop(p, 1, tone.Mix(moon, 0.36));
         cairo_set_source(cr, p);
-        cairo_fill(cr);
+        cairo_fill_preserve(cr);
         cairo_pattern_destroy(p);
-        InsetShadow(
-            cr,
-            [&](double dx, double dy) {
-                cairo_save(cr);
-                cairo_translate(cr, dx, dy);
-                cairo_append_path(cr, outline);
-                cairo_restore(cr);
-            },
-            -3, 0, Colour::Hex(0xc8c4e8, 0.22));
-        cairo_path_destroy(outline);
-        for (int i = 0; i < 30; ++i) {
-            SetColour(cr, Colour::Hex(rng.Unit() < 0.5 ? 0x3a3a2a : 0x0a0a0a, 0.3));
-            CirclePath(cr, rng.Range(x0, x1), rng.Range(y0, y1), rng.Range(1, 3));
+        // The foot sinks into the dark of the ground; the top takes a little of the sky.
+        cairo_pattern_t* v = cairo_pattern_create_linear(0, y0, 0, y1);
+        AddStop(v, 0, moon.WithAlpha(0.10));
+        AddStop(v, 0.25, moon.WithAlpha(0.0));
+        AddStop(v, 0.8, Colour::Hex(0x050408, 0.0));
+        AddStop(v, 1, Colour::Hex(0x050408, 0.55));
+        cairo_set_source(cr, v);
+        cairo_fill(cr);
+        cairo_pattern_destroy(v);
+        cairo_save(cr);
+        shape(0, 0);
+        cairo_clip(cr);
+        // Grain and pits, and cracks whose lower lip catches the light.
+        for (int i = 0; i < static_cast<int>(w * (y1 - y0) / 260); ++i) {
+            SetColour(cr, Colour::Hex(rng.Unit() < 0.5 ? 0x3a3a30 : 0x050505, 0.22));
+            CirclePath(cr, rng.Range(x0, x1), rng.Range(y0, y1), rng.Range(0.8, 2.4));
             cairo_fill(cr);
         }
+        for (int i = 0; i < 3; ++i) {
+            const double cx = rng.Range(x0 + w * 0.15, x1 - w * 0.15), cy = rng.Range(y0 + 30, y1 - 60);
+            const double dx = rng.Range(-w * 0.25, w * 0.25), dy = rng.Range(25, 60);
+            for (int pass = 0; pass < 2; ++pass) {
+                const double off = pass == 0 ? 0 : (litRight ? 1 : -1);
+                cairo_move_to(cr, cx + off, cy + pass);
+                cairo_curve_to(cr, cx + dx * 0.3 + off, cy + dy * 0.4 + pass, cx + dx * 0.8 + off, cy + dy * 0.6 + pass,
+                               cx + dx + off, cy + dy + pass);
+                SetColour(cr, pass == 0 ? Colour::Hex(0x040306, 0.7) : moon.WithAlpha(0.18));
+                cairo_set_line_width(cr, pass == 0 ? 1.4 : 0.8);
+                cairo_stroke(cr);
+            }
+        }
+        cairo_restore(cr);
+        // The moonlit rim down the edge that faces the light.
+        InsetShadow(cr, shape, litRight ? -3 : 3, 1, Colour::Hex(0xd8d6f8, 0.38));
+        InsetShadow(cr, shape, litRight ? -1 : 1, 0, Colour::Hex(0xf0f0ff, 0.30));
+        cairo_path_destroy(outline);
     };
     // The trilithon: two uprights and the lintel.
-    slab(415, 110, 495, 520, Colour::Hex(0x24201c), 340);
-    slab(528, 110, 612, 520, Colour::Hex(0x24201a), 341);
-    slab(396, 66, 636, 124, Colour::Hex(0x1c1a17), 342);
-    // The great stones at the sides and one more in the foreground.
-    slab(50, 170, 180, 600, Colour::Hex(0x161311), 343);
-    slab(686, 96, 800, 600, Colour::Hex(0x211c1d), 344);
-    slab(-20, 60, 40, 600, Colour::Hex(0x100d0c), 345);
+    stone(430, 118, 490, 518, Colour::Hex(0x24201c), 340);
+    stone(528, 118, 592, 518, Colour::Hex(0x24201a), 341);
+    stone(424, 76, 590, 120, Colour::Hex(0x1c1a17), 342);
+    // The stones at the sides, smaller and nearer the ground than the circle's great ones.
+    stone(76, 198, 168, 556, Colour::Hex(0x161311), 343);
+    stone(694, 116, 800, 560, Colour::Hex(0x211c1d), 344);
+    stone(-12, 108, 34, 600, Colour::Hex(0x100d0c), 345);
     // Moss on the stones (the olive the beetles wear there) and a mossy boulder.
     for (const auto& m : {std::pair<double, double>{445, 90}, {572, 379}, {334, 422}}) {
         Rng rng(static_cast<uint64_t>(m.first * 7 + m.second));
         for (int i = 0; i < 18; ++i) {
             SetColour(cr, Colour::Hex(0x514b27).Mix(Colour::Hex(0x373016), rng.Unit()).WithAlpha(0.9));
-            CirclePath(cr, m.first + rng.Range(-22, 22), m.second + rng.Range(-10, 10), rng.Range(3, 8));
+            CirclePath(cr, m.first + rng.Range(-16, 16), m.second + rng.Range(-8, 8), rng.Range(3, 7));
             cairo_fill(cr);
         }
     }
