@@ -820,23 +820,38 @@ void WindowPath(cairo_t* cr)
 
 Canvas Back4Scene()
 {
-    // The sky over the moor as seen from the tower, drawn large (the game scales it by 1.7).
+    // The sky over the moor as seen from the tower. The game shows this picture's middle
+    // enlarged 1.7 times behind the windows and swaying, so only texture x ~210-450, y ~100-290
+    // is ever seen: everything the windows show is laid out there, in soft shapes and lights
+    // that stay smooth when enlarged rather than in one-pixel detail. The horizon sits at the
+    // foot of the great window, the moon in its upper left pane, the aurora crosses both.
     Canvas c(512, 512);
     cairo_t* cr = c.cr();
-    Sky(c, 360, 0.8, 401, 360);
-    HillBand(cr, 512, 512, 370, 12, Colour::Hex(0x4a3264), Colour::Hex(0x2a2040), 402, 0.8, kHorizon.WithAlpha(0.45));
-    HillBand(cr, 512, 512, 410, 16, Colour::Hex(0x201a34), Colour::Hex(0x0c0a18), 403, 1.0, kDusk.WithAlpha(0.35));
-    Crescent(cr, 300, 150, 22, Colour::Hex(0xfff4e0));
-    SoftDot(cr, 300, 150, 60, Colour::Hex(0xfff0d0, 0.18));
-    // An aurora ribbon.
-    for (int k = 0; k < 3; ++k) {
-        cairo_move_to(cr, -20, 220 + k * 14);
-        cairo_curve_to(cr, 140, 140 + k * 10, 320, 260 + k * 8, 540, 170 + k * 12);
-        cairo_set_line_width(cr, 18 - k * 4);
-        SetColour(cr, Colour::Hex(0x70f0c0, 0.10));
+    Sky(c, 262, 0.9, 401, 260);
+    HillBand(cr, 512, 512, 250, 7, Colour::Hex(0x5a4078), Colour::Hex(0x3a2c54), 402, 0.8, kHorizon.WithAlpha(0.5));
+    HillBand(cr, 512, 512, 264, 9, Colour::Hex(0x2a2240), Colour::Hex(0x100c1c), 403, 1.0, kDusk.WithAlpha(0.35));
+    // The moon and its halo.
+    SoftDot(cr, 242, 158, 54, Colour::Hex(0xfff0d0, 0.16));
+    SoftDot(cr, 242, 158, 26, Colour::Hex(0xfff4e0, 0.20));
+    Crescent(cr, 242, 158, 15, Colour::Hex(0xfff4e0));
+    // The aurora: ribbons brightest along their lower edge, fading upward.
+    for (int k = 0; k < 4; ++k) {
+        cairo_move_to(cr, 150, 214 + k * 6);
+        cairo_curve_to(cr, 250, 150 + k * 5, 330, 230 + k * 4, 470, 130 + k * 6);
+        cairo_set_line_width(cr, 14 - k * 3);
+        SetColour(cr, Colour::Hex(k < 2 ? 0x70f0c0 : 0xa0ffe0, 0.07 + 0.03 * k));
         cairo_stroke(cr);
     }
-    Grain(c, 0.02, 404);
+    // A few bright stars with a glow, in both windows.
+    Rng rng(405);
+    for (int i = 0; i < 14; ++i) {
+        const bool round = i < 5;
+        const double x = round ? rng.Range(384, 428) : rng.Range(228, 306);
+        const double y = round ? rng.Range(120, 162) : rng.Range(112, 230);
+        SoftDot(cr, x, y, 3.5, Colour::Hex(0xe8f0ff, 0.35));
+        SoftDot(cr, x, y, 1.3, Colour::Hex(0xffffff, 0.95), 0.4);
+    }
+    Grain(c, 0.01, 404);
     return c;
 }
 
@@ -888,6 +903,86 @@ Canvas Back4Frame()
         SetColour(cr, tone.Darker(0.6).WithAlpha(0.9));
         cairo_stroke(cr);
     };
+    // A solid piece: its far face lies a share `depth` of the way toward the room's vanishing
+    // point at the middle of the screen, and the faces between show wherever the near face does
+    // not cover them: the top of what stands below the eye, the side turned to the middle. The
+    // top takes the candle's light, the sides are in shade.
+    auto solid = [&](double x, double y, double w, double h, double depth, const Colour& tone) {
+        const double vx = 400, vy = 300;
+        const double bx = x + (vx - x) * depth, by = y + (vy - y) * depth;
+        const double bw = w * (1 - depth), bh = h * (1 - depth);
+        const double front[4][2] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+        const double back[4][2] = {{bx, by}, {bx + bw, by}, {bx + bw, by + bh}, {bx, by + bh}};
+        // top, right, bottom, left
+        const Colour faces[4] = {tone.Lighter(0.16), tone.Darker(0.38), tone.Darker(0.5), tone.Darker(0.3)};
+        for (int f = 0; f < 4; ++f) {
+            const int a = f, b = (f + 1) % 4;
+            cairo_move_to(cr, front[a][0], front[a][1]);
+            cairo_line_to(cr, front[b][0], front[b][1]);
+            cairo_line_to(cr, back[b][0], back[b][1]);
+            cairo_line_to(cr, back[a][0], back[a][1]);
+            cairo_close_path(cr);
+            cairo_pattern_t* p = cairo_pattern_create_linear(front[a][0], front[a][1], back[a][0], back[a][1]);
+            AddStop(p, 0, faces[f]);
+            AddStop(p, 1, faces[f].Darker(0.25));
+            cairo_set_source(cr, p);
+            cairo_fill(cr);
+            cairo_pattern_destroy(p);
+        }
+        box(x, y, w, h, tone);
+        // The grain of the wood along the longer side.
+        Rng grain(static_cast<uint64_t>(x * 31 + y * 17 + w));
+        cairo_save(cr);
+        cairo_rectangle(cr, x + 1, y + 1, w - 2, h - 2);
+        cairo_clip(cr);
+        cairo_set_line_width(cr, 0.8);
+        const bool across = w >= h;
+        for (int i = 0; i < static_cast<int>((across ? h : w) / 3); ++i) {
+            const double t = grain.Range(0, across ? h : w);
+            const double wave = grain.Range(-1.5, 1.5);
+            if (across) {
+                cairo_move_to(cr, x, y + t);
+                cairo_curve_to(cr, x + w * 0.3, y + t + wave, x + w * 0.7, y + t - wave, x + w, y + t);
+            } else {
+                cairo_move_to(cr, x + t, y);
+                cairo_curve_to(cr, x + t + wave, y + h * 0.3, x + t - wave, y + h * 0.7, x + t, y + h);
+            }
+            SetColour(cr, tone.Darker(0.35).WithAlpha(0.25));
+            cairo_stroke(cr);
+        }
+        cairo_restore(cr);
+    };
+    // Where a piece stands on the floor, the floor darkens under it.
+    auto footing = [&](double x0, double x1, double y) {
+        cairo_save(cr);
+        cairo_translate(cr, (x0 + x1) / 2, y);
+        cairo_scale(cr, (x1 - x0) / 2 + 14, 8);
+        cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+        AddStop(p, 0, Colour::Hex(0x050302, 0.6));
+        AddStop(p, 1, Colour::Hex(0x050302, 0.0));
+        cairo_set_source(cr, p);
+        CirclePath(cr, 0, 0, 1);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+        cairo_restore(cr);
+    };
+    // The floor: boards running away toward the back wall, lit near the desk's candle.
+    {
+        cairo_rectangle(cr, 0, 540, 800, 60);
+        FillVertical(cr, 540, 600, Colour::Hex(0x2a1e14), Colour::Hex(0x140d08));
+        cairo_set_line_width(cr, 1);
+        for (int k = -12; k <= 12; ++k) {
+            cairo_move_to(cr, 400 + k * 36, 540);
+            cairo_line_to(cr, 400 + k * 58, 600);
+            SetColour(cr, Colour::Hex(0x0a0604, 0.6));
+            cairo_stroke(cr);
+        }
+        SoftDot(cr, 690, 560, 120, kLantern.WithAlpha(0.12));
+        cairo_move_to(cr, 0, 540.5);
+        cairo_line_to(cr, 800, 540.5);
+        SetColour(cr, Colour::Hex(0x0a0604, 0.8));
+        cairo_stroke(cr);
+    }
     // The beam under the ceiling (304, 46) and the shelf top right (777, 85).
     box(0, 28, 800, 34, Colour::Hex(0x5f3f23));
     box(716, 78, 84, 14, Colour::Hex(0x6e4b31));
@@ -921,16 +1016,25 @@ Canvas Back4Frame()
         cairo_pattern_destroy(p);
     }
     // A chest under the window (445, 369) and a chair before it (377, 467).
-    box(360, 352, 130, 60, Colour::Hex(0x312112));
-    box(360, 352, 130, 8, Colour::Hex(0x4a3018));
+    footing(360, 490, 540);
+    for (double x : {366.0, 476.0})
+        solid(x, 412, 8, 128, 0.04, Colour::Hex(0x2a1c10));
+    solid(360, 352, 130, 60, 0.14, Colour::Hex(0x312112));
+    solid(360, 352, 130, 8, 0.14, Colour::Hex(0x4a3018));
+    for (double x : {374.0, 472.0})
+        box(x, 360, 5, 52, Colour::Hex(0x3a3a40));
     Rivet(cr, 425, 380, 4);
-    box(350, 440, 60, 10, Colour::Hex(0x5b4128));
-    box(352, 450, 8, 90, Colour::Hex(0x5b4128));
-    box(400, 450, 8, 90, Colour::Hex(0x5b4128));
-    box(352, 380, 8, 62, Colour::Hex(0x5b4128));
-    box(400, 380, 8, 62, Colour::Hex(0x5b4128));
+    const Colour chair = Colour::Hex(0x5b4128);
+    footing(348, 412, 540);
+    solid(352, 380, 8, 62, 0.03, chair);
+    solid(400, 380, 8, 62, 0.03, chair);
+    solid(360, 388, 40, 36, 0.03, chair.Darker(0.1));  // the back's panel
+    solid(352, 450, 8, 90, 0.03, chair);
+    solid(400, 450, 8, 90, 0.03, chair);
+    solid(350, 436, 60, 12, 0.10, chair.Lighter(0.05));  // the seat
+    solid(352, 448, 56, 22, 0.03, chair);                // the rail under it
     // The map of the moor on the left wall (178, 114).
-    box(120, 80, 118, 84, Colour::Hex(0x5a3a1a));
+    solid(120, 80, 118, 84, 0.03, Colour::Hex(0x5a3a1a));
     box(126, 86, 106, 72, Colour::Hex(0xb38b51));
     cairo_move_to(cr, 134, 140);
     cairo_curve_to(cr, 160, 110, 190, 150, 224, 100);
@@ -941,13 +1045,13 @@ Canvas Back4Frame()
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
     // A framed picture (86, 253) and the bookshelf.
-    box(60, 220, 56, 66, Colour::Hex(0x372b24));
+    solid(60, 220, 56, 66, 0.03, Colour::Hex(0x372b24));
     box(66, 226, 44, 54, Colour::Hex(0x1c2030));
     Crescent(cr, 88, 246, 9, Colour::Hex(0xd8c890, 0.8));
     Rng rng(412);
     for (int shelf = 0; shelf < 3; ++shelf) {
         const double y = 190 + shelf * 70;
-        box(140, y + 52, 150, 8, Colour::Hex(0x3a2210));
+        solid(140, y + 52, 150, 8, 0.08, Colour::Hex(0x3a2210));
         for (double x = 144; x < 284;) {
             const double w = rng.Range(8, 15), h = rng.Range(34, 48);
             static const uint32_t kSpines[5] = {0x5a2020, 0x204a3a, 0x3a3068, 0x6a5020, 0x4a2a4a};
@@ -955,12 +1059,15 @@ Canvas Back4Frame()
             x += w + 1;
         }
     }
-    // The cupboard at the left edge (12, 388), (24, 502), (63, 576).
-    box(0, 360, 92, 240, Colour::Hex(0x31271b));
+    // The cupboard at the left edge (12, 388), (24, 502), (63, 576), under its cornice.
+    footing(0, 96, 556);
+    solid(0, 360, 92, 196, 0.10, Colour::Hex(0x31271b));
+    solid(0, 348, 100, 14, 0.10, Colour::Hex(0x3a2e20));
     box(6, 370, 36, 110, Colour::Hex(0x22170f));
     box(48, 370, 36, 110, Colour::Hex(0x2a1e14));
-    box(6, 490, 78, 100, Colour::Hex(0x31271b).Darker(0.1));
-    box(0, 560, 800, 40, Colour::Hex(0x1a130e));
+    box(6, 490, 78, 58, Colour::Hex(0x31271b).Darker(0.1));
+    for (double x : {38.0, 52.0})
+        Rivet(cr, x, 428, 2.2);
     // The shelf bracket top left (32, 57) on the beam.
     box(20, 40, 26, 30, Colour::Hex(0x3e3028));
     // The stone owl on its bracket (639, 197).
@@ -988,10 +1095,17 @@ Canvas Back4Frame()
     SetColour(cr, Colour::Hex(0x3a2210));
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
-    // The desk with a candle and a globe.
-    box(560, 430, 230, 16, Colour::Hex(0x3a2210));
-    box(575, 446, 14, 114, Colour::Hex(0x3a2210));
-    box(760, 446, 14, 114, Colour::Hex(0x3a2210));
+    // The desk with a candle and a globe, its drawers under the top.
+    const Colour desk = Colour::Hex(0x3a2210);
+    footing(570, 780, 560);
+    solid(575, 446, 14, 114, 0.04, desk);
+    solid(760, 446, 14, 114, 0.04, desk);
+    solid(589, 446, 171, 30, 0.06, desk.Darker(0.1));
+    for (double x : {632.0, 717.0}) {
+        box(x - 30, 452, 60, 18, desk.Darker(0.05));
+        Rivet(cr, x, 461, 2.4);
+    }
+    solid(560, 430, 230, 16, 0.16, desk);
     SoftDot(cr, 700, 400, 70, kLantern.WithAlpha(0.3));
     box(695, 400, 10, 30, Colour::Hex(0xe8dcc0));
     CirclePath(cr, 620, 398, 24);
