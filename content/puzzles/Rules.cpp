@@ -1,6 +1,8 @@
 #include "content/puzzles/Rules.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 namespace content::puzzles {
@@ -26,17 +28,15 @@ int ColumnHeight(const Board& board, int col)
     return kRows;
 }
 
-// A column takes a stack of `height` tiles when its bottom cell is empty and more than that
-// many rows lie below its lowest locked stone.
-bool ColumnTakes(const Board& board, int col, int height)
+// The row of the column's lowest locked stone, or -1. Locked stones never move, so this holds
+// through a whole close pass. A column takes a stack of some height when its bottom cell is
+// empty and more than that many rows lie below that stone.
+int LowestLockedStone(const Board& board, int col)
 {
-    if (board.At(col, kRows - 1) != kEmpty)
-        return false;
-    int lowestStone = -1;
-    for (int row = kRows - 1; row >= 0 && lowestStone < 0; --row)
+    for (int row = kRows - 1; row >= 0; --row)
         if (IsLockedStone(board.At(col, row)))
-            lowestStone = row;
-    return kRows - lowestStone > height;
+            return row;
+    return -1;
 }
 
 bool BottomMoves(const Board& board, int col)
@@ -223,13 +223,23 @@ bool FallPass(Board& board)
 bool ClosePass(Board& board)
 {
     constexpr int half = kCols / 2;
+    // Each column's lowest locked stone, found when first needed (-2: not yet looked for).
+    int stones[kCols];
+    std::fill(std::begin(stones), std::end(stones), -2);
+    auto takes = [&](int col, int height) {
+        if (board.At(col, kRows - 1) != kEmpty)
+            return false;
+        if (stones[col] == -2)
+            stones[col] = LowestLockedStone(board, col);
+        return kRows - stones[col] > height;
+    };
     bool moved = false;
     for (int j = half - 1; j >= 0; --j) {
         if (!BottomMoves(board, j))
             continue;
         const int height = ColumnHeight(board, j);
         int target = -1;
-        for (int k = j + 1; k <= half - 1 && ColumnTakes(board, k, height); ++k)
+        for (int k = j + 1; k <= half - 1 && takes(k, height); ++k)
             target = k;
         if (target >= 0) {
             MoveStack(board, j, target);
@@ -241,7 +251,7 @@ bool ClosePass(Board& board)
             continue;
         const int height = ColumnHeight(board, j);
         int target = -1;
-        for (int k = j - 1; k >= half && ColumnTakes(board, k, height); --k)
+        for (int k = j - 1; k >= half && takes(k, height); --k)
             target = k;
         if (target >= 0) {
             MoveStack(board, j, target);
@@ -255,11 +265,12 @@ void Settle(Board& board)
 {
     // The board gives the fall and the close to separate calls; each call does one or the
     // other, and they follow one another until neither changes anything.
-    // A fall pass right after one that moved something finds nothing more to move, so each fall
-    // pass is followed by a close pass.
-    do
-        FallPass(board);
-    while (ClosePass(board));
+    // One fall pass lets everything fall as far as it goes, and a close pass on a board so
+    // settled leaves it settled: a stack leaves a column empty up to the stone above it, and
+    // lands in a column empty up to its lowest locked stone. So after the first fall pass only
+    // close passes can change anything.
+    FallPass(board);
+    while (ClosePass(board)) {}
 }
 
 bool IsAtRest(const Board& board)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -26,18 +27,27 @@ constexpr std::array<uint64_t, kCells + 1> kPrimePowers = [] {
 // by cell, each xored in and multiplied by the prime; the empty cells' runs in one product.
 uint64_t Hash(const Board& board)
 {
+    static_assert(kCells % 8 == 0);
     uint64_t h = kHashStart;
     int empty = 0;
-    for (Cell cell : board.cells) {
-        const uint64_t c = static_cast<uint64_t>(cell & ~kCollectibleBit);
-        if (c == 0) {
-            ++empty;
+    for (int i = 0; i < kCells; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, &board.cells[i], 8);
+        if ((word & ~0x8080808080808080ull) == 0) {
+            empty += 8;  // eight empty cells (or goal marks on nothing)
             continue;
         }
-        h *= kPrimePowers[empty];
-        empty = 0;
-        h ^= c;
-        h *= kHashPrime;
+        for (int k = 0; k < 8; ++k) {
+            const uint64_t c = static_cast<uint64_t>(board.cells[i + k] & ~kCollectibleBit);
+            if (c == 0) {
+                ++empty;
+                continue;
+            }
+            h *= kPrimePowers[empty];
+            empty = 0;
+            h ^= c;
+            h *= kHashPrime;
+        }
     }
     h *= kPrimePowers[empty];
     return h ^ (h >> 29);
