@@ -954,16 +954,11 @@ Canvas Back4Frame()
     };
     // Where a piece stands on the floor, the floor darkens under it.
     auto footing = [&](double x0, double x1, double y) {
+        const double rx = (x1 - x0) / 2 + 14;
         cairo_save(cr);
         cairo_translate(cr, (x0 + x1) / 2, y);
-        cairo_scale(cr, (x1 - x0) / 2 + 14, 8);
-        cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
-        AddStop(p, 0, Colour::Hex(0x050302, 0.6));
-        AddStop(p, 1, Colour::Hex(0x050302, 0.0));
-        cairo_set_source(cr, p);
-        CirclePath(cr, 0, 0, 1);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        cairo_scale(cr, 1, 8 / rx);
+        SoftDot(cr, 0, 0, rx, Colour::Hex(0x050302, 0.6));
         cairo_restore(cr);
     };
     // The floor: boards running away toward the back wall, lit near the desk's candle.
