@@ -61,27 +61,44 @@ constexpr std::array<uint8_t, 1u << kCols> kRowTiles = [] {
     return t;
 }();
 
-// The colour of a cell, kColours when it holds no colour tile.
-constexpr std::array<uint8_t, 256> kKindSlot = [] {
-    std::array<uint8_t, 256> t{};
+// A cell's colour as one bit in a 16-bit lane per colour: colours 0-3 in the first word, 4 in
+// the second; no bit for a cell without a colour tile. Shifted by the column, a row's twelve
+// cells add up to each colour's row mask in its lane.
+constexpr std::array<uint64_t, 256> kLaneLow = [] {
+    std::array<uint64_t, 256> t{};
     for (int cell = 0; cell < 256; ++cell)
-        t[cell] = static_cast<uint8_t>(IsColour(static_cast<Cell>(cell)) ? KindOf(static_cast<Cell>(cell)) : kColours);
+        if (IsColour(static_cast<Cell>(cell)) && KindOf(static_cast<Cell>(cell)) < 4)
+            t[cell] = 1ull << (16 * KindOf(static_cast<Cell>(cell)));
     return t;
 }();
+constexpr std::array<uint64_t, 256> kLaneHigh = [] {
+    std::array<uint64_t, 256> t{};
+    for (int cell = 0; cell < 256; ++cell)
+        if (IsColour(static_cast<Cell>(cell)) && KindOf(static_cast<Cell>(cell)) == 4)
+            t[cell] = 1;
+    return t;
+}();
+static_assert(kColours == 5 && kCols <= 16);
 
 // Each colour's tiles as one bit mask per row (bit = column).
 struct KindRows
 {
-    // rows 1..kRows, with a clear row above and below; the last "kind" gathers the cells that
-    // hold no colour tile.
-    uint16_t rows[kColours + 1][kRows + 2] = {};
+    uint16_t rows[kColours][kRows + 2] = {};  // rows 1..kRows, with a clear row above and below
     int count[kColours] = {};
 
     explicit KindRows(const Board& board)
     {
-        for (int row = 0; row < kRows; ++row)
-            for (int col = 0; col < kCols; ++col)
-                rows[kKindSlot[board.At(col, row)]][row + 1] |= static_cast<uint16_t>(1u << col);
+        for (int row = 0; row < kRows; ++row) {
+            const Cell* line = &board.cells[row * kCols];
+            uint64_t low = 0, high = 0;
+            for (int col = 0; col < kCols; ++col) {
+                low |= kLaneLow[line[col]] << col;
+                high |= kLaneHigh[line[col]] << col;
+            }
+            for (int kind = 0; kind < 4; ++kind)
+                rows[kind][row + 1] = static_cast<uint16_t>(low >> (16 * kind));
+            rows[4][row + 1] = static_cast<uint16_t>(high);
+        }
         for (int kind = 0; kind < kColours; ++kind)
             for (int row = 1; row <= kRows; ++row)
                 count[kind] += kRowTiles[rows[kind][row]];
