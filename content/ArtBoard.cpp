@@ -52,16 +52,22 @@ Canvas Cell(int look)
             cr, [&](double dx, double dy) { cairo_rectangle(cr, 1 + dx, 1 + dy, 30, 30); }, 2, 3,
             Colour::Hex(0x02030e, 0.45));
     } else if (look == 1) {
-        // An empty cell the row bonus has passed: warm light settles in it.
+        // An empty cell the row bonus has passed: lantern light pools in it, hot in the middle
+        // and ember-red toward its walls, whose inner edges catch the glow.
         RoundedRect(cr, 1, 1, 30, 30, 5);
-        cairo_pattern_t* p = cairo_pattern_create_radial(16, 16, 2, 16, 16, 22);
-        AddStop(p, 0, kLanternHot.WithAlpha(0.65));
-        AddStop(p, 0.6, kLantern.WithAlpha(0.40));
-        AddStop(p, 1, kEmber.WithAlpha(0.20));
+        cairo_pattern_t* p = cairo_pattern_create_radial(16, 16, 1, 16, 16, 21);
+        AddStop(p, 0, kLanternHot.WithAlpha(0.92));
+        AddStop(p, 0.35, kLantern.WithAlpha(0.78));
+        AddStop(p, 0.75, kEmber.WithAlpha(0.50));
+        AddStop(p, 1, kEmber.Darker(0.3).WithAlpha(0.35));
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
-        Twinkle(cr, 16, 16, 9, Colour::Hex(0xffffff, 0.8));
+        RoundedRect(cr, 2.5, 2.5, 27, 27, 4);
+        SetColour(cr, kLantern.Lighter(0.3).WithAlpha(0.45));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        Twinkle(cr, 16, 16, 9, Colour::Hex(0xffffff, 0.9));
     } else {
         // The light wave: a soft white square.
         RoundedRect(cr, 0, 0, 32, 32, 6);

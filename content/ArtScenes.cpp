@@ -632,59 +632,108 @@ Canvas Back3Picture()
     // Distant stones of the circle on the far shore.
     for (int i = 0; i < 5; ++i)
         StandingStone(cr, 250 + i * 80, 392, 10, 24 - (i % 2) * 6, 0, Colour::Hex(0x4a4658), 330 + i);
-    auto slab = [&](double x0, double y0, double x1, double y1, const Colour& tone, uint64_t seed) {
+    // A standing stone lit from the side by the moon: the face turned to it catches a cold
+    // light that fades across the stone into shadow, a bright rim runs down the lit edge, the
+    // foot darkens into the ground and the stone casts its shadow away from the moon.
+    const double moonX = 650;
+    auto stone = [&](double x0, double y0, double x1, double y1, const Colour& tone, uint64_t seed) {
         Rng rng(seed);
+        const bool litRight = (x0 + x1) / 2 < moonX;
+        const double w = x1 - x0;
+        // The shadow on the ground, long and soft, away from the light.
+        cairo_save(cr);
+        cairo_translate(cr, litRight ? x0 + w * 0.2 : x1 - w * 0.2, y1 - 4);
+        cairo_scale(cr, 1.0, 0.16);
+        cairo_pattern_t* shade = cairo_pattern_create_radial(0, 0, 0, 0, 0, w * 1.4);
+        AddStop(shade, 0, Colour::Hex(0x05040a, 0.55));
+        AddStop(shade, 1, Colour::Hex(0x05040a, 0.0));
+        cairo_set_source(cr, shade);
+        CirclePath(cr, litRight ? -w * 0.5 : w * 0.5, 0, w * 1.4);
+        cairo_fill(cr);
+        cairo_pattern_destroy(shade);
+        cairo_restore(cr);
         // Weathered edges: a wobbling outline and rounded shoulders.
-        const int steps = 10;
-        cairo_move_to(cr, x0 + rng.Range(0, 8), y1);
+        const int steps = 9;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0 + rng.Range(0, 5), y1);
         for (int k = steps - 1; k >= 1; --k)
-            cairo_line_to(cr, x0 + rng.Range(-5, 7), y0 + 14 + (y1 - y0 - 14) * k / steps);
-        cairo_curve_to(cr, x0 + 2, y0 + 2, x0 + 12, y0 - 2, (x0 + x1) / 2, y0 + rng.Range(-5, 3));
-        cairo_curve_to(cr, x1 - 12, y0 - 2, x1 - 2, y0 + 2, x1 + rng.Range(-4, 3), y0 + 14);
+            cairo_line_to(cr, x0 + rng.Range(-3, 5), y0 + 12 + (y1 - y0 - 12) * k / steps);
+        cairo_curve_to(cr, x0 + 1, y0 + 2, x0 + 9, y0 - 2, (x0 + x1) / 2, y0 + rng.Range(-4, 2));
+        cairo_curve_to(cr, x1 - 9, y0 - 2, x1 - 1, y0 + 2, x1 + rng.Range(-3, 2), y0 + 12);
         for (int k = 1; k < steps; ++k)
-            cairo_line_to(cr, x1 + rng.Range(-7, 5), y0 + 14 + (y1 - y0 - 14) * k / steps);
-        cairo_line_to(cr, x1 - rng.Range(0, 8), y1);
+            cairo_line_to(cr, x1 + rng.Range(-5, 3), y0 + 12 + (y1 - y0 - 12) * k / steps);
+        cairo_line_to(cr, x1 - rng.Range(0, 5), y1);
         cairo_close_path(cr);
         cairo_path_t* outline = cairo_copy_path(cr);
-        // Lit from the side by the moon on the right: shade across the face, a bright edge.
-        cairo_pattern_t* p = cairo_pattern_create_linear(x0, 0, x1, 0);
-        AddStop(p, 0, tone.Darker(0.5));
-        AddStop(p, 0.55, tone);
-        AddStop(p, 0.9, tone.Lighter(0.06));
-        AddStop(p, 1, tone.Mix(Colour::Hex(0x8a86a8), 0.22));
+        auto shape = [&](double dx, double dy) {
+            cairo_save(cr);
+            cairo_translate(cr, dx, dy);
+            cairo_append_path(cr, outline);
+            cairo_restore(cr);
+        };
+        // Across the stone: shadow, the turn of the face, the light.
+        const Colour moon = Colour::Hex(0x9a98c0);
+        cairo_pattern_t* p = cairo_pattern_create_linear(litRight ? x0 : x1, 0, litRight ? x1 : x0, 0);
+        AddStop(p, 0, tone.Darker(0.45));
+        AddStop(p, 0.08, tone.Mix(moon, 0.06));  // light thrown back from the sky
+        AddStop(p, 0.22, tone.Darker(0.30));
+        AddStop(p, 0.72, tone);
+        AddStop(p, 0.9, tone.Mix(moon, 0.16));
+        AddStop(p, 1, tone.Mix(moon, 0.36));
         cairo_set_source(cr, p);
-        cairo_fill(cr);
+        cairo_fill_preserve(cr);
         cairo_pattern_destroy(p);
-        InsetShadow(
-            cr,
-            [&](double dx, double dy) {
-                cairo_save(cr);
-                cairo_translate(cr, dx, dy);
-                cairo_append_path(cr, outline);
-                cairo_restore(cr);
-            },
-            -3, 0, Colour::Hex(0xc8c4e8, 0.22));
-        cairo_path_destroy(outline);
-        for (int i = 0; i < 30; ++i) {
-            SetColour(cr, Colour::Hex(rng.Unit() < 0.5 ? 0x3a3a2a : 0x0a0a0a, 0.3));
-            CirclePath(cr, rng.Range(x0, x1), rng.Range(y0, y1), rng.Range(1, 3));
+        // The foot sinks into the dark of the ground; the top takes a little of the sky.
+        cairo_pattern_t* v = cairo_pattern_create_linear(0, y0, 0, y1);
+        AddStop(v, 0, moon.WithAlpha(0.10));
+        AddStop(v, 0.25, moon.WithAlpha(0.0));
+        AddStop(v, 0.8, Colour::Hex(0x050408, 0.0));
+        AddStop(v, 1, Colour::Hex(0x050408, 0.55));
+        cairo_set_source(cr, v);
+        cairo_fill(cr);
+        cairo_pattern_destroy(v);
+        cairo_save(cr);
+        shape(0, 0);
+        cairo_clip(cr);
+        // Grain and pits, and cracks whose lower lip catches the light.
+        for (int i = 0; i < static_cast<int>(w * (y1 - y0) / 260); ++i) {
+            SetColour(cr, Colour::Hex(rng.Unit() < 0.5 ? 0x3a3a30 : 0x050505, 0.22));
+            CirclePath(cr, rng.Range(x0, x1), rng.Range(y0, y1), rng.Range(0.8, 2.4));
             cairo_fill(cr);
         }
+        for (int i = 0; i < 3; ++i) {
+            const double cx = rng.Range(x0 + w * 0.15, x1 - w * 0.15), cy = rng.Range(y0 + 30, y1 - 60);
+            const double dx = rng.Range(-w * 0.25, w * 0.25), dy = rng.Range(25, 60);
+            for (int pass = 0; pass < 2; ++pass) {
+                const double off = pass == 0 ? 0 : (litRight ? 1 : -1);
+                cairo_move_to(cr, cx + off, cy + pass);
+                cairo_curve_to(cr, cx + dx * 0.3 + off, cy + dy * 0.4 + pass, cx + dx * 0.8 + off, cy + dy * 0.6 + pass,
+                               cx + dx + off, cy + dy + pass);
+                SetColour(cr, pass == 0 ? Colour::Hex(0x040306, 0.7) : moon.WithAlpha(0.18));
+                cairo_set_line_width(cr, pass == 0 ? 1.4 : 0.8);
+                cairo_stroke(cr);
+            }
+        }
+        cairo_restore(cr);
+        // The moonlit rim down the edge that faces the light.
+        InsetShadow(cr, shape, litRight ? -3 : 3, 1, Colour::Hex(0xd8d6f8, 0.38));
+        InsetShadow(cr, shape, litRight ? -1 : 1, 0, Colour::Hex(0xf0f0ff, 0.30));
+        cairo_path_destroy(outline);
     };
     // The trilithon: two uprights and the lintel.
-    slab(415, 110, 495, 520, Colour::Hex(0x24201c), 340);
-    slab(528, 110, 612, 520, Colour::Hex(0x24201a), 341);
-    slab(396, 66, 636, 124, Colour::Hex(0x1c1a17), 342);
-    // The great stones at the sides and one more in the foreground.
-    slab(50, 170, 180, 600, Colour::Hex(0x161311), 343);
-    slab(686, 96, 800, 600, Colour::Hex(0x211c1d), 344);
-    slab(-20, 60, 40, 600, Colour::Hex(0x100d0c), 345);
+    stone(430, 118, 490, 518, Colour::Hex(0x24201c), 340);
+    stone(528, 118, 592, 518, Colour::Hex(0x24201a), 341);
+    stone(424, 76, 590, 120, Colour::Hex(0x1c1a17), 342);
+    // The stones at the sides, smaller and nearer the ground than the circle's great ones.
+    stone(76, 198, 168, 556, Colour::Hex(0x161311), 343);
+    stone(694, 116, 800, 560, Colour::Hex(0x211c1d), 344);
+    stone(-12, 108, 34, 600, Colour::Hex(0x100d0c), 345);
     // Moss on the stones (the olive the beetles wear there) and a mossy boulder.
     for (const auto& m : {std::pair<double, double>{445, 90}, {572, 379}, {334, 422}}) {
         Rng rng(static_cast<uint64_t>(m.first * 7 + m.second));
         for (int i = 0; i < 18; ++i) {
             SetColour(cr, Colour::Hex(0x514b27).Mix(Colour::Hex(0x373016), rng.Unit()).WithAlpha(0.9));
-            CirclePath(cr, m.first + rng.Range(-22, 22), m.second + rng.Range(-10, 10), rng.Range(3, 8));
+            CirclePath(cr, m.first + rng.Range(-16, 16), m.second + rng.Range(-8, 8), rng.Range(3, 7));
             cairo_fill(cr);
         }
     }
@@ -771,23 +820,38 @@ void WindowPath(cairo_t* cr)
 
 Canvas Back4Scene()
 {
-    // The sky over the moor as seen from the tower, drawn large (the game scales it by 1.7).
+    // The sky over the moor as seen from the tower. The game shows this picture's middle
+    // enlarged 1.7 times behind the windows and swaying, so only texture x ~210-450, y ~100-290
+    // is ever seen: everything the windows show is laid out there, in soft shapes and lights
+    // that stay smooth when enlarged rather than in one-pixel detail. The horizon sits at the
+    // foot of the great window, the moon in its upper left pane, the aurora crosses both.
     Canvas c(512, 512);
     cairo_t* cr = c.cr();
-    Sky(c, 360, 0.8, 401, 360);
-    HillBand(cr, 512, 512, 370, 12, Colour::Hex(0x4a3264), Colour::Hex(0x2a2040), 402, 0.8, kHorizon.WithAlpha(0.45));
-    HillBand(cr, 512, 512, 410, 16, Colour::Hex(0x201a34), Colour::Hex(0x0c0a18), 403, 1.0, kDusk.WithAlpha(0.35));
-    Crescent(cr, 300, 150, 22, Colour::Hex(0xfff4e0));
-    SoftDot(cr, 300, 150, 60, Colour::Hex(0xfff0d0, 0.18));
-    // An aurora ribbon.
-    for (int k = 0; k < 3; ++k) {
-        cairo_move_to(cr, -20, 220 + k * 14);
-        cairo_curve_to(cr, 140, 140 + k * 10, 320, 260 + k * 8, 540, 170 + k * 12);
-        cairo_set_line_width(cr, 18 - k * 4);
-        SetColour(cr, Colour::Hex(0x70f0c0, 0.10));
+    Sky(c, 262, 0.9, 401, 260);
+    HillBand(cr, 512, 512, 250, 7, Colour::Hex(0x5a4078), Colour::Hex(0x3a2c54), 402, 0.8, kHorizon.WithAlpha(0.5));
+    HillBand(cr, 512, 512, 264, 9, Colour::Hex(0x2a2240), Colour::Hex(0x100c1c), 403, 1.0, kDusk.WithAlpha(0.35));
+    // The moon and its halo.
+    SoftDot(cr, 242, 158, 54, Colour::Hex(0xfff0d0, 0.16));
+    SoftDot(cr, 242, 158, 26, Colour::Hex(0xfff4e0, 0.20));
+    Crescent(cr, 242, 158, 15, Colour::Hex(0xfff4e0));
+    // The aurora: ribbons brightest along their lower edge, fading upward.
+    for (int k = 0; k < 4; ++k) {
+        cairo_move_to(cr, 150, 214 + k * 6);
+        cairo_curve_to(cr, 250, 150 + k * 5, 330, 230 + k * 4, 470, 130 + k * 6);
+        cairo_set_line_width(cr, 14 - k * 3);
+        SetColour(cr, Colour::Hex(k < 2 ? 0x70f0c0 : 0xa0ffe0, 0.07 + 0.03 * k));
         cairo_stroke(cr);
     }
-    Grain(c, 0.02, 404);
+    // A few bright stars with a glow, in both windows.
+    Rng rng(405);
+    for (int i = 0; i < 14; ++i) {
+        const bool round = i < 5;
+        const double x = round ? rng.Range(384, 428) : rng.Range(228, 306);
+        const double y = round ? rng.Range(120, 162) : rng.Range(112, 230);
+        SoftDot(cr, x, y, 3.5, Colour::Hex(0xe8f0ff, 0.35));
+        SoftDot(cr, x, y, 1.3, Colour::Hex(0xffffff, 0.95), 0.4);
+    }
+    Grain(c, 0.01, 404);
     return c;
 }
 
@@ -839,6 +903,81 @@ Canvas Back4Frame()
         SetColour(cr, tone.Darker(0.6).WithAlpha(0.9));
         cairo_stroke(cr);
     };
+    // A solid piece: its far face lies a share `depth` of the way toward the room's vanishing
+    // point at the middle of the screen, and the faces between show wherever the near face does
+    // not cover them: the top of what stands below the eye, the side turned to the middle. The
+    // top takes the candle's light, the sides are in shade.
+    auto solid = [&](double x, double y, double w, double h, double depth, const Colour& tone) {
+        const double vx = 400, vy = 300;
+        const double bx = x + (vx - x) * depth, by = y + (vy - y) * depth;
+        const double bw = w * (1 - depth), bh = h * (1 - depth);
+        const double front[4][2] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+        const double back[4][2] = {{bx, by}, {bx + bw, by}, {bx + bw, by + bh}, {bx, by + bh}};
+        // top, right, bottom, left
+        const Colour faces[4] = {tone.Lighter(0.16), tone.Darker(0.38), tone.Darker(0.5), tone.Darker(0.3)};
+        for (int f = 0; f < 4; ++f) {
+            const int a = f, b = (f + 1) % 4;
+            cairo_move_to(cr, front[a][0], front[a][1]);
+            cairo_line_to(cr, front[b][0], front[b][1]);
+            cairo_line_to(cr, back[b][0], back[b][1]);
+            cairo_line_to(cr, back[a][0], back[a][1]);
+            cairo_close_path(cr);
+            cairo_pattern_t* p = cairo_pattern_create_linear(front[a][0], front[a][1], back[a][0], back[a][1]);
+            AddStop(p, 0, faces[f]);
+            AddStop(p, 1, faces[f].Darker(0.25));
+            cairo_set_source(cr, p);
+            cairo_fill(cr);
+            cairo_pattern_destroy(p);
+        }
+        box(x, y, w, h, tone);
+        // The grain of the wood along the longer side.
+        Rng grain(static_cast<uint64_t>(x * 31 + y * 17 + w));
+        cairo_save(cr);
+        cairo_rectangle(cr, x + 1, y + 1, w - 2, h - 2);
+        cairo_clip(cr);
+        cairo_set_line_width(cr, 0.8);
+        const bool across = w >= h;
+        for (int i = 0; i < static_cast<int>((across ? h : w) / 3); ++i) {
+            const double t = grain.Range(0, across ? h : w);
+            const double wave = grain.Range(-1.5, 1.5);
+            if (across) {
+                cairo_move_to(cr, x, y + t);
+                cairo_curve_to(cr, x + w * 0.3, y + t + wave, x + w * 0.7, y + t - wave, x + w, y + t);
+            } else {
+                cairo_move_to(cr, x + t, y);
+                cairo_curve_to(cr, x + t + wave, y + h * 0.3, x + t - wave, y + h * 0.7, x + t, y + h);
+            }
+            SetColour(cr, tone.Darker(0.35).WithAlpha(0.25));
+            cairo_stroke(cr);
+        }
+        cairo_restore(cr);
+    };
+    // Where a piece stands on the floor, the floor darkens under it.
+    auto footing = [&](double x0, double x1, double y) {
+        const double rx = (x1 - x0) / 2 + 14;
+        cairo_save(cr);
+        cairo_translate(cr, (x0 + x1) / 2, y);
+        cairo_scale(cr, 1, 8 / rx);
+        SoftDot(cr, 0, 0, rx, Colour::Hex(0x050302, 0.6));
+        cairo_restore(cr);
+    };
+    // The floor: boards running away toward the back wall, lit near the desk's candle.
+    {
+        cairo_rectangle(cr, 0, 540, 800, 60);
+        FillVertical(cr, 540, 600, Colour::Hex(0x2a1e14), Colour::Hex(0x140d08));
+        cairo_set_line_width(cr, 1);
+        for (int k = -12; k <= 12; ++k) {
+            cairo_move_to(cr, 400 + k * 36, 540);
+            cairo_line_to(cr, 400 + k * 58, 600);
+            SetColour(cr, Colour::Hex(0x0a0604, 0.6));
+            cairo_stroke(cr);
+        }
+        SoftDot(cr, 690, 560, 120, kLantern.WithAlpha(0.12));
+        cairo_move_to(cr, 0, 540.5);
+        cairo_line_to(cr, 800, 540.5);
+        SetColour(cr, Colour::Hex(0x0a0604, 0.8));
+        cairo_stroke(cr);
+    }
     // The beam under the ceiling (304, 46) and the shelf top right (777, 85).
     box(0, 28, 800, 34, Colour::Hex(0x5f3f23));
     box(716, 78, 84, 14, Colour::Hex(0x6e4b31));
@@ -872,16 +1011,25 @@ Canvas Back4Frame()
         cairo_pattern_destroy(p);
     }
     // A chest under the window (445, 369) and a chair before it (377, 467).
-    box(360, 352, 130, 60, Colour::Hex(0x312112));
-    box(360, 352, 130, 8, Colour::Hex(0x4a3018));
+    footing(360, 490, 540);
+    for (double x : {366.0, 476.0})
+        solid(x, 412, 8, 128, 0.04, Colour::Hex(0x2a1c10));
+    solid(360, 352, 130, 60, 0.14, Colour::Hex(0x312112));
+    solid(360, 352, 130, 8, 0.14, Colour::Hex(0x4a3018));
+    for (double x : {374.0, 472.0})
+        box(x, 360, 5, 52, Colour::Hex(0x3a3a40));
     Rivet(cr, 425, 380, 4);
-    box(350, 440, 60, 10, Colour::Hex(0x5b4128));
-    box(352, 450, 8, 90, Colour::Hex(0x5b4128));
-    box(400, 450, 8, 90, Colour::Hex(0x5b4128));
-    box(352, 380, 8, 62, Colour::Hex(0x5b4128));
-    box(400, 380, 8, 62, Colour::Hex(0x5b4128));
+    const Colour chair = Colour::Hex(0x5b4128);
+    footing(348, 412, 540);
+    solid(352, 380, 8, 62, 0.03, chair);
+    solid(400, 380, 8, 62, 0.03, chair);
+    solid(360, 388, 40, 36, 0.03, chair.Darker(0.1));  // the back's panel
+    solid(352, 450, 8, 90, 0.03, chair);
+    solid(400, 450, 8, 90, 0.03, chair);
+    solid(350, 436, 60, 12, 0.10, chair.Lighter(0.05));  // the seat
+    solid(352, 448, 56, 22, 0.03, chair);                // the rail under it
     // The map of the moor on the left wall (178, 114).
-    box(120, 80, 118, 84, Colour::Hex(0x5a3a1a));
+    solid(120, 80, 118, 84, 0.03, Colour::Hex(0x5a3a1a));
     box(126, 86, 106, 72, Colour::Hex(0xb38b51));
     cairo_move_to(cr, 134, 140);
     cairo_curve_to(cr, 160, 110, 190, 150, 224, 100);
@@ -892,13 +1040,13 @@ Canvas Back4Frame()
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
     // A framed picture (86, 253) and the bookshelf.
-    box(60, 220, 56, 66, Colour::Hex(0x372b24));
+    solid(60, 220, 56, 66, 0.03, Colour::Hex(0x372b24));
     box(66, 226, 44, 54, Colour::Hex(0x1c2030));
     Crescent(cr, 88, 246, 9, Colour::Hex(0xd8c890, 0.8));
     Rng rng(412);
     for (int shelf = 0; shelf < 3; ++shelf) {
         const double y = 190 + shelf * 70;
-        box(140, y + 52, 150, 8, Colour::Hex(0x3a2210));
+        solid(140, y + 52, 150, 8, 0.08, Colour::Hex(0x3a2210));
         for (double x = 144; x < 284;) {
             const double w = rng.Range(8, 15), h = rng.Range(34, 48);
             static const uint32_t kSpines[5] = {0x5a2020, 0x204a3a, 0x3a3068, 0x6a5020, 0x4a2a4a};
@@ -906,12 +1054,15 @@ Canvas Back4Frame()
             x += w + 1;
         }
     }
-    // The cupboard at the left edge (12, 388), (24, 502), (63, 576).
-    box(0, 360, 92, 240, Colour::Hex(0x31271b));
+    // The cupboard at the left edge (12, 388), (24, 502), (63, 576), under its cornice.
+    footing(0, 96, 556);
+    solid(0, 360, 92, 196, 0.10, Colour::Hex(0x31271b));
+    solid(0, 348, 100, 14, 0.10, Colour::Hex(0x3a2e20));
     box(6, 370, 36, 110, Colour::Hex(0x22170f));
     box(48, 370, 36, 110, Colour::Hex(0x2a1e14));
-    box(6, 490, 78, 100, Colour::Hex(0x31271b).Darker(0.1));
-    box(0, 560, 800, 40, Colour::Hex(0x1a130e));
+    box(6, 490, 78, 58, Colour::Hex(0x31271b).Darker(0.1));
+    for (double x : {38.0, 52.0})
+        Rivet(cr, x, 428, 2.2);
     // The shelf bracket top left (32, 57) on the beam.
     box(20, 40, 26, 30, Colour::Hex(0x3e3028));
     // The stone owl on its bracket (639, 197).
@@ -939,10 +1090,17 @@ Canvas Back4Frame()
     SetColour(cr, Colour::Hex(0x3a2210));
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
-    // The desk with a candle and a globe.
-    box(560, 430, 230, 16, Colour::Hex(0x3a2210));
-    box(575, 446, 14, 114, Colour::Hex(0x3a2210));
-    box(760, 446, 14, 114, Colour::Hex(0x3a2210));
+    // The desk with a candle and a globe, its drawers under the top.
+    const Colour desk = Colour::Hex(0x3a2210);
+    footing(570, 780, 560);
+    solid(575, 446, 14, 114, 0.04, desk);
+    solid(760, 446, 14, 114, 0.04, desk);
+    solid(589, 446, 171, 30, 0.06, desk.Darker(0.1));
+    for (double x : {632.0, 717.0}) {
+        box(x - 30, 452, 60, 18, desk.Darker(0.05));
+        Rivet(cr, x, 461, 2.4);
+    }
+    solid(560, 430, 230, 16, 0.16, desk);
     SoftDot(cr, 700, 400, 70, kLantern.WithAlpha(0.3));
     box(695, 400, 10, 30, Colour::Hex(0xe8dcc0));
     CirclePath(cr, 620, 398, 24);

@@ -1,6 +1,8 @@
 #include "content/puzzles/Rules.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 namespace content::puzzles {
@@ -26,17 +28,15 @@ int ColumnHeight(const Board& board, int col)
     return kRows;
 }
 
-// A column takes a stack of `height` tiles when its bottom cell is empty and more than that
-// many rows lie below its lowest locked stone.
-bool ColumnTakes(const Board& board, int col, int height)
+// The row of the column's lowest locked stone, or -1. Locked stones never move, so this holds
+// through a whole close pass. A column takes a stack of some height when its bottom cell is
+// empty and more than that many rows lie below that stone.
+int LowestLockedStone(const Board& board, int col)
 {
-    if (board.At(col, kRows - 1) != kEmpty)
-        return false;
-    int lowestStone = -1;
-    for (int row = kRows - 1; row >= 0 && lowestStone < 0; --row)
+    for (int row = kRows - 1; row >= 0; --row)
         if (IsLockedStone(board.At(col, row)))
-            lowestStone = row;
-    return kRows - lowestStone > height;
+            return row;
+    return -1;
 }
 
 bool BottomMoves(const Board& board, int col)
@@ -54,6 +54,35 @@ void MoveStack(Board& board, int from, int to)
         board.At(to, row) = cell;
         board.At(from, row) = kEmpty;
     }
+}
+
+// The group of the colour tile at `start`: its cells into `members` (the count returned), each
+// marked in `seen`; cells already seen are not entered.
+int FloodGroup(const Board& board, int start, std::array<bool, kCells>& seen, std::array<uint8_t, kCells>& members)
+{
+    const int kind = KindOf(board.cells[start]);
+    int size = 0;
+    members[size++] = static_cast<uint8_t>(start);
+    seen[start] = true;
+    for (int next = 0; next < size; ++next) {
+        const int i = members[next];
+        const int c = i % kCols;
+        auto visit = [&](int j) {
+            if (!seen[j] && IsColour(board.cells[j]) && KindOf(board.cells[j]) == kind) {
+                seen[j] = true;
+                members[size++] = static_cast<uint8_t>(j);
+            }
+        };
+        if (c + 1 < kCols)
+            visit(i + 1);
+        if (i + kCols < kCells)
+            visit(i + kCols);
+        if (c > 0)
+            visit(i - 1);
+        if (i >= kCols)
+            visit(i - kCols);
+    }
+    return size;
 }
 
 }  // namespace
@@ -126,13 +155,11 @@ std::vector<Move> GroupMoves(const Board& board)
 {
     std::vector<Move> moves;
     std::array<bool, kCells> seen{};
+    std::array<uint8_t, kCells> members;
     for (int i = 0; i < kCells; ++i) {
         if (seen[i] || !IsColour(board.cells[i]))
             continue;
-        const std::vector<int> group = GroupAt(board, i % kCols, i / kCols);
-        for (int member : group)
-            seen[member] = true;
-        if (group.size() >= 3)
+        if (FloodGroup(board, i, seen, members) >= 3)
             moves.push_back({i % kCols, i / kCols});
     }
     return moves;
@@ -169,34 +196,50 @@ int ColourTileCount(const Board& board)
 
 bool FallPass(Board& board)
 {
+    // Every tile falls as far as it can, so a column's tiles close up on the floor or on the
+    // locked stone under them, in their order.
     bool fell = false;
-    for (int row = kRows - 2; row >= 0; --row)
-        for (int col = 0; col < kCols; ++col) {
+    for (int col = 0; col < kCols; ++col) {
+        int place = kRows - 1;  // where the next tile up comes to rest
+        for (int row = kRows - 1; row >= 0; --row) {
             const Cell cell = board.At(col, row);
-            if (cell == kEmpty || IsLockedStone(cell))
+            if (cell == kEmpty)
                 continue;
-            int target = row;
-            while (target + 1 < kRows && board.At(col, target + 1) == kEmpty)
-                ++target;
-            if (target != row) {
-                board.At(col, target) = cell;
+            if (IsLockedStone(cell)) {
+                place = row - 1;
+                continue;
+            }
+            if (place != row) {
+                board.At(col, place) = cell;
                 board.At(col, row) = kEmpty;
                 fell = true;
             }
+            --place;
         }
+    }
     return fell;
 }
 
 bool ClosePass(Board& board)
 {
     constexpr int half = kCols / 2;
+    // Each column's lowest locked stone, found when first needed (-2: not yet looked for).
+    int stones[kCols];
+    std::fill(std::begin(stones), std::end(stones), -2);
+    auto takes = [&](int col, int height) {
+        if (board.At(col, kRows - 1) != kEmpty)
+            return false;
+        if (stones[col] == -2)
+            stones[col] = LowestLockedStone(board, col);
+        return kRows - stones[col] > height;
+    };
     bool moved = false;
     for (int j = half - 1; j >= 0; --j) {
         if (!BottomMoves(board, j))
             continue;
         const int height = ColumnHeight(board, j);
         int target = -1;
-        for (int k = j + 1; k <= half - 1 && ColumnTakes(board, k, height); ++k)
+        for (int k = j + 1; k <= half - 1 && takes(k, height); ++k)
             target = k;
         if (target >= 0) {
             MoveStack(board, j, target);
@@ -208,7 +251,7 @@ bool ClosePass(Board& board)
             continue;
         const int height = ColumnHeight(board, j);
         int target = -1;
-        for (int k = j - 1; k >= half && ColumnTakes(board, k, height); --k)
+        for (int k = j - 1; k >= half && takes(k, height); --k)
             target = k;
         if (target >= 0) {
             MoveStack(board, j, target);
@@ -222,7 +265,12 @@ void Settle(Board& board)
 {
     // The board gives the fall and the close to separate calls; each call does one or the
     // other, and they follow one another until neither changes anything.
-    while (FallPass(board) || ClosePass(board)) {}
+    // One fall pass lets everything fall as far as it goes, and a close pass on a board so
+    // settled leaves it settled: a stack leaves a column empty up to the stone above it, and
+    // lands in a column empty up to its lowest locked stone. So after the first fall pass only
+    // close passes can change anything.
+    FallPass(board);
+    while (ClosePass(board)) {}
 }
 
 bool IsAtRest(const Board& board)
@@ -234,14 +282,17 @@ bool IsAtRest(const Board& board)
 
 bool Click(Board& board, Move move)
 {
-    const std::vector<int> group = GroupAt(board, move.col, move.row);
-    if (group.size() < 3)
+    if (move.col < 0 || move.col >= kCols || move.row < 0 || move.row >= kRows ||
+        !IsColour(board.At(move.col, move.row)))
         return false;
-    for (int i : group) {
-        if (board.cells[i] & kLockedBit)
-            board.cells[i] = static_cast<Cell>(board.cells[i] & ~kLockedBit);
-        else
-            board.cells[i] = kEmpty;
+    std::array<bool, kCells> seen{};
+    std::array<uint8_t, kCells> members;
+    const int size = FloodGroup(board, Index(move.col, move.row), seen, members);
+    if (size < 3)
+        return false;
+    for (int k = 0; k < size; ++k) {
+        Cell& cell = board.cells[members[k]];
+        cell = (cell & kLockedBit) ? static_cast<Cell>(cell & ~kLockedBit) : kEmpty;
     }
     Settle(board);
     return true;

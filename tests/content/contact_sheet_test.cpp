@@ -368,11 +368,16 @@ TEST_F(ContactSheet, PicturesLoadedByNumber)
         t->Release();
         Save("picture-splash");
     }
-    // BACK4: the sky scaled 1.7 about the middle, behind the tower room's frame.
+    // BACK4: the sky scaled 1.7 about the middle, behind the tower room's frame, sampled
+    // bilinearly as the game's device samples the backgrounds.
     Begin();
     {
         D3DXVECTOR3 centre(256, 256, 0);
+        device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
         Picture(39, 400, 300, 0, 0, 512, 512, 1.7f, 0xFFFFFFFF, 0.05f, &centre);
+        device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
     }
     Picture(41, 0, 0, 0, 0, 800, 600);
     Save("picture-back4");
