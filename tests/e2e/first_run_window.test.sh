@@ -19,9 +19,9 @@ game_window_setup "$build" 341 390
 rm -rf "$out"
 mkdir -p "$out"
 
-# The sanitizers slow the game some ten times over: every wait is longer there.
+# The sanitizers slow the game several times over: every wait is longer there.
 slow=1
-grep -q "^QUILLMOOR_SANITIZE:BOOL=ON" "$build/CMakeCache.txt" 2>/dev/null && slow=8
+grep -q "^QUILLMOOR_SANITIZE:BOOL=ON" "$build/CMakeCache.txt" 2>/dev/null && slow=4
 began=$(date +%s)
 deadline=$((began + 300 * slow))
 # Where the mouse rests between clicks: over nothing that lights up or explains itself.
@@ -105,7 +105,9 @@ pid=""
 [ $rc -eq 0 ] || fail "exit code $rc"
 
 # Every screen of the way, in its order (messages between them).
-order=$(echo "$screens" | tr ' ' '\n' | grep -v -e '^$' -e message -e unknown | uniq | tr '\n' ' ')
+# A lost level is retried, as a player would; the run says so.
+case "$screens" in *" lost"*) echo "the first level was lost and retried";; esac
+order=$(echo "$screens" | tr ' ' '\n' | grep -v -e '^$' -e message -e unknown -e lost | uniq | tr '\n' ' ')
 [ "$order" = "loading first-user menu game-type map board result map " ] || fail "screens: $order"
 # The name in users.dat (UTF-16) and the first level won in push, its mode kept.
 users="$work/share/Quillmoor/users.dat"

@@ -37,16 +37,13 @@ namespace img = plat::image;
 
 namespace {
 
-// Media pack entries of the sprite files and of the loading screen's picture.
-const int kInterfaceSprites = 4;
+// Media pack entries of the board's sprite file and of the loading screen's picture.
 const int kLoadingPicture = 8;
 const int kBoardSprites = 18;
 // The largest cost (see TileCost) at which a cell is taken to show a tile.
 const double kMostTileCost = 28;
 // The least likeness (see Likeness) of a cell's picture to a tile's art.
 const double kLeastTileLikeness = 0.8;
-// Animations of the board's sprite file: the cell, then the tile kinds from the first tile's.
-const int kFirstTileAnimation = 8;
 
 // ---- pictures ---------------------------------------------------------------------------------
 
@@ -269,12 +266,29 @@ struct Button
     int CentreY() const { return y + height / 2; }
 };
 
+// A window definition and its word count, where its element records end.
+struct Definition
+{
+    const int* words;
+    int count;
+};
+
+// The element record of that type and control id, or null.
+const int* ElementOf(const Definition& d, int type, int controlId)
+{
+    for (int i = 3; i < d.count && d.words[i] != -1; i += 7 + DefinitionExtraWords(d.words[i]))
+        if (d.words[i] == type && d.words[i + 1] == controlId)
+            return d.words + i;
+    return nullptr;
+}
+
 // The buttons of a window definition at their places: the window's place plus the element's,
 // with their control ids.
-std::vector<std::pair<int, Button>> DefinedButtons(const int* w, int height)
+std::vector<std::pair<int, Button>> DefinedButtons(const Definition& d, int height)
 {
     std::vector<std::pair<int, Button>> buttons;
-    for (int i = 3; w[i] != -1; i += 7 + DefinitionExtraWords(w[i]))
+    const int* w = d.words;
+    for (int i = 3; i < d.count && w[i] != -1; i += 7 + DefinitionExtraWords(w[i]))
         if (w[i] == ELEM_BUTTON)
             buttons.push_back({w[i + 1], Button{w[1] + w[i + 2], w[2] + w[i + 3], w[i + 4], height}});
     return buttons;
@@ -285,7 +299,7 @@ class Reader
 public:
     bool Load()
     {
-        if (!m_Interface.Load(kInterfaceSprites) || !m_Board.Load(kBoardSprites))
+        if (!m_Interface.Load(INTERFACE_SPRITE_ENTRY) || !m_Board.Load(kBoardSprites))
             return false;
         m_LeftCap = m_Interface.Frame(IANIM_BUTTON, 0);
         m_RightCap = m_Interface.Frame(IANIM_BUTTON, 2);
@@ -293,15 +307,19 @@ public:
         m_NameBox = m_Interface.Frame(IANIM_NAMEBOX, 0);
         if (!m_LeftCap || !m_RightCap || !m_Ring || !m_NameBox)
             return false;
-        // The board of the first level, as the game sets it up: its place, its cells and the
-        // kinds of tile it deals.
+        // The board of the first level, as the game sets it up: its place, its cells, the
+        // kinds of tile it deals and the animation that draws each kind.
         m_Level.SetupPush(0);
         m_Cell = m_Level.m_nWidth / std::max(1, m_Level.m_nCols);
+        if (m_Level.m_Tiles.empty())
+            return false;
+        const CTile* dealt = m_Level.m_Tiles.front();
+        const int kindZeroAnimation = dealt->m_Anim.m_nAnimation - dealt->m_Kind;
         for (int kind = 0; kind <= TILE_STONE; ++kind) {
             if (kind >= m_Level.m_nColours && kind != TILE_STONE)
                 continue;
             for (int frame = 0;; ++frame) {
-                std::optional<Art> art = m_Board.Frame(kFirstTileAnimation + kind, frame);
+                std::optional<Art> art = m_Board.Frame(kindZeroAnimation + kind, frame);
                 if (!art)
                     break;
                 m_Tiles.push_back({kind, frame, std::move(*art)});
@@ -352,8 +370,6 @@ public:
                 for (const TileArt& t : m_Tiles) {
                     const double cost = TileCost(s, t.art, x, y);
                     const double like = cost < best ? Likeness(s, t.art, x, y) : 0;
-                    if (std::getenv("QUILLMOOR_READER_COSTS"))
-                        std::fprintf(stderr, "%d %d kind %d frame %d cost %.1f like %.2f\n", c, r, t.kind, t.frame, cost, like);
                     if (cost < best && like >= kLeastTileLikeness) {
                         best = cost;
                         grid[c * m_Level.m_nRows + r] = {t.kind, t.frame};
@@ -429,11 +445,9 @@ public:
     // than its blinking cursor).
     bool NameTyped(const img::Picture& s) const
     {
-        const int* w = g_FirstUserWindow;
-        for (int i = 3; w[i] != -1; i += 7 + DefinitionExtraWords(w[i])) {
-            if (w[i] != ELEM_NAMEBOX)
-                continue;
-            const int x = w[1] + w[i + 2], y = w[2] + w[i + 3], width = w[i + 4];
+        const int* box = ElementOf({g_FirstUserWindow, FIRST_USER_WINDOW_WORDS}, ELEM_NAMEBOX, IDC_NAMEBOX);
+        if (box) {
+            const int x = g_FirstUserWindow[1] + box[2], y = g_FirstUserWindow[2] + box[3], width = box[4];
             int light = 0;
             for (int v = y; v < y + m_NameBox->m_Picture.height; ++v)
                 for (int u = x + m_NameBox->m_Picture.width; u < x + width - m_NameBox->m_Picture.width; ++u)
@@ -446,10 +460,7 @@ public:
     // The push ring of the first level's window on the map, near the level's point.
     std::optional<std::pair<int, int>> PushRing(const img::Picture& s) const
     {
-        const int* ring = nullptr;
-        for (int i = 3; g_MapLevelWindow[i] != -1; i += 7 + DefinitionExtraWords(g_MapLevelWindow[i]))
-            if (g_MapLevelWindow[i] == ELEM_RING_BUTTON && g_MapLevelWindow[i + 1] == IDC_MODE_PUSH)
-                ring = &g_MapLevelWindow[i];
+        const int* ring = ElementOf({g_MapLevelWindow, MAP_LEVEL_WINDOW_WORDS}, ELEM_RING_BUTTON, IDC_MODE_PUSH);
         if (!ring)
             return std::nullopt;
         const int ex = g_MapLevelX[0] + ring[2], ey = g_MapLevelY[0] + ring[3];
@@ -522,13 +533,16 @@ void Decide(const Reader& reader, const img::Picture& shot, const std::vector<Re
     struct Known
     {
         const char* screen;
-        const int* definition;
+        Definition definition;
         int controlId;
     };
     const Known known[] = {
-        {"first-user", g_FirstUserWindow, IDC_NAME_OK}, {"menu", g_MainMenuWindow, IDC_PLAY},
-        {"game-type", g_GameTypeWindow, IDC_CAMPAIGN},  {"result", g_LevelResultWindow, IDC_NEXT},
-        {"lost", g_LevelLostWindow, IDC_RETRY},         {"map", g_MapLevelWindow, IDC_MAP_MENU},
+        {"first-user", {g_FirstUserWindow, FIRST_USER_WINDOW_WORDS}, IDC_NAME_OK},
+        {"menu", {g_MainMenuWindow, MAIN_MENU_WINDOW_WORDS}, IDC_PLAY},
+        {"game-type", {g_GameTypeWindow, GAME_TYPE_WINDOW_WORDS}, IDC_CAMPAIGN},
+        {"result", {g_LevelResultWindow, LEVEL_RESULT_WINDOW_WORDS}, IDC_NEXT},
+        {"lost", {g_LevelLostWindow, LEVEL_LOST_WINDOW_WORDS}, IDC_RETRY},
+        {"map", {g_MapLevelWindow, MAP_LEVEL_WINDOW_WORDS}, IDC_MAP_MENU},
     };
     auto shown = [&buttons](const Button& place) {
         return std::any_of(buttons.begin(), buttons.end(),
@@ -553,11 +567,11 @@ void Decide(const Reader& reader, const img::Picture& shot, const std::vector<Re
         for (const auto& [id, place] : DefinedButtons(k.definition, height)) {
             if (id != k.controlId || !shown(place))
                 continue;
-            if (k.definition == g_FirstUserWindow && !reader.NameTyped(shot)) {
+            if (k.definition.words == g_FirstUserWindow && !reader.NameTyped(shot)) {
                 std::printf("first-user type\n");
                 return;
             }
-            Say(k.screen, k.definition == g_MapLevelWindow ? reader.PushRing(shot) : Centre(place));
+            Say(k.screen, k.definition.words == g_MapLevelWindow ? reader.PushRing(shot) : Centre(place));
             return;
         }
     grid = reader.Grid(shot);
