@@ -191,6 +191,20 @@ double Match(const img::Picture& screen, const Art& art, int x, int y, int toler
     return static_cast<double>(hits) / static_cast<double>(art.m_Solid.size());
 }
 
+// A first look, before Match: two of the art's opaque pixels, its first and its middle one,
+// are on the screen as they are in the art.
+bool MayMatch(const img::Picture& screen, const Art& art, int x, int y, int tolerance = 12)
+{
+    if (art.m_Solid.empty())
+        return false;
+    for (size_t i : {size_t{0}, art.m_Solid.size() / 2}) {
+        const auto [ax, ay] = art.m_Solid[i];
+        if (Distance(At(screen, x - art.m_OriginX + ax, y - art.m_OriginY + ay), At(art.m_Picture, ax, ay)) > tolerance)
+            return false;
+    }
+    return true;
+}
+
 // How far the screen is from a tile's art drawn at (x, y), on average over the art's opaque
 // pixels: a channel darker than the art counts whole, one lighter a quarter, since the light
 // of a goal tile's glow, of sparks and of points flying by only adds to what lies below it.
@@ -340,10 +354,10 @@ public:
         const int height = m_LeftCap->m_Picture.height;
         for (int y = 0; y + height <= s.height; ++y)
             for (int x = 0; x + m_LeftCap->m_Picture.width <= s.width; ++x) {
-                if (Match(s, *m_LeftCap, x, y) < 0.9)
+                if (!MayMatch(s, *m_LeftCap, x, y) || Match(s, *m_LeftCap, x, y) < 0.9)
                     continue;
                 for (int right = x + m_LeftCap->m_Picture.width; right + m_RightCap->m_Picture.width <= s.width; ++right)
-                    if (Match(s, *m_RightCap, right, y) >= 0.9) {
+                    if (MayMatch(s, *m_RightCap, right, y) && Match(s, *m_RightCap, right, y) >= 0.9) {
                         found.push_back({x, y, right + m_RightCap->m_Picture.width - x, height});
                         break;
                     }
@@ -415,6 +429,22 @@ public:
                 }
             }
         return best;
+    }
+
+    // Tiles that stand still: the picture before shows the same kind in every cell that both
+    // show a tile in. A glow at its brightest, a spark or the bobbing hint may hide a tile in
+    // one of them now and then; tiles on their way (and groups that burst) leave many cells.
+    static bool Still(const std::vector<Cell>& before, const std::vector<Cell>& now)
+    {
+        if (before.size() != now.size())
+            return false;
+        int hidden = 0;
+        for (size_t i = 0; i < now.size(); ++i) {
+            if (before[i].kind >= 0 && now[i].kind >= 0 && before[i].kind != now[i].kind)
+                return false;
+            hidden += (before[i].kind >= 0) != (now[i].kind >= 0);
+        }
+        return hidden <= 2;
     }
 
     static int TileCount(const std::vector<Cell>& grid)
@@ -576,8 +606,7 @@ void Decide(const Reader& reader, const img::Picture& shot, const std::vector<Re
         }
     grid = reader.Grid(shot);
     if (Reader::TileCount(grid) >= 3) {
-        // Tiles that stand still: the same in the picture before.
-        Say("board", earlier == grid ? reader.BestGroup(grid) : std::nullopt);
+        Say("board", Reader::Still(earlier, grid) ? reader.BestGroup(grid) : std::nullopt);
         return;
     }
     grid.clear();
