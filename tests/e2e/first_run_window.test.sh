@@ -7,8 +7,9 @@
 # they stand still, until the level is won), the result window (Continue), and the map again,
 # where Alt+F4 ends the game. Nothing is timed: every step waits for its screen, so the run
 # works as slow as the sanitizers make the game. The game must end with exit code 0, the name
-# in users.dat and the first level won in the save record. The first picture of each screen
-# is kept in <build>/e2e-pictures/window. Skipped when Xvfb or xdotool is missing.
+# in users.dat and the first level won in the save record. The first picture of each screen as
+# it comes, the board's last one, and what was read in every picture (reading.txt) are kept in
+# <build>/e2e-pictures/window. Skipped when Xvfb or xdotool is missing.
 set -u
 build="$1"
 shot="$build/tests/screenshot_x11"
