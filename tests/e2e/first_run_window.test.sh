@@ -1,79 +1,118 @@
 #!/usr/bin/env bash
-# The first start in the game's own window on a virtual X display, with real mouse clicks and
-# keys: the headless player plays the first start to the first level's board and tells which
-# input it chose in which frame; the same input is then sent to the real game with xdotool, a
-# little later each time, since the game waits for the player at every step. The name reaches
-# users.dat, the first level's board comes, and Alt+F4 ends the game with exit code 0. Pictures
-# of the name typed and of the level, taken from the display, are kept in
-# <build>/e2e-pictures/window (the headless run's own in its folder "headless"). Skipped when
-# Xvfb or xdotool is missing.
+# The first start in the game's own window on a virtual X display, played as a player plays it:
+# by looking at the screen and clicking with the mouse. Each moment the window's picture is
+# read (tests/e2e/programs/screen_reader): the loading screen's prompt, the first-user window
+# (a name typed, then OK), the message windows (OK), the main menu (Play), the game types
+# (Campaign), the map (the first level's push ring), the board (the best group of tiles once
+# they stand still, until the level is won), the result window (Continue), and the map again,
+# where Alt+F4 ends the game. Nothing is timed: every step waits for its screen, so the run
+# works as slow as the sanitizers make the game. The game must end with exit code 0, the name
+# in users.dat and the first level won in the save record. The first picture of each screen as
+# it comes, the board's last one, and what was read in every picture (reading.txt) are kept in
+# <build>/e2e-pictures/window. Skipped when Xvfb or xdotool is missing.
 set -u
 build="$1"
-# The input is replayed at the headless run's times: the sanitizers slow the real game far past
-# them, so the run is for the build without sanitizers.
-if grep -q "^QUILLMOOR_SANITIZE:BOOL=ON" "$build/CMakeCache.txt" 2>/dev/null; then
-  echo "timed replay: skipped in the sanitizer build"; exit 77
-fi
 shot="$build/tests/screenshot_x11"
+reader="$build/tests/screen_reader"
 out="$build/e2e-pictures/window"
 . "$(dirname "$0")/../support/game_window.sh"
 game_window_setup "$build" 341 390
 rm -rf "$out"
-mkdir -p "$out" "$out/headless"
+mkdir -p "$out"
 
-# The headless run, in a program folder of its own next to the built data.
-headless="$work/headless"
-mkdir -p "$headless/share/Quillmoor" "$headless/run"
-chmod 700 "$headless/run"
-cp "$build/tests/e2e_player" "$headless/"
-for item in Resources logodata Publishers; do ln -s "$build/game/$item" "$headless/$item"; done
-cp "$work/play.url" "$headless/"
-(cd "$headless" && XDG_DATA_HOME="$headless/share" XDG_RUNTIME_DIR="$headless/run" \
-  ./e2e_player first-level "$out/headless" -windowed >"$headless/out.txt" 2>&1)
-rc=$?
-if [ $rc -ne 0 ] || grep -q "^@ stuck" "$headless/out.txt"; then
-  echo "the headless run failed ($rc)"; cat "$headless/out.txt"; exit 1
-fi
-grep "^@ input " "$headless/out.txt" >"$work/inputs.txt"
-[ -s "$work/inputs.txt" ] || { echo "the headless run chose no input"; exit 1; }
+# The sanitizers slow the game several times over: every wait is longer there.
+slow=1
+grep -q "^QUILLMOOR_SANITIZE:BOOL=ON" "$build/CMakeCache.txt" 2>/dev/null && slow=4
+began=$(date +%s)
+deadline=$((began + 300 * slow))
+# Where the mouse rests between clicks: over nothing that lights up or explains itself.
+rest="400 2"
 
-# The real game: windowed, as a player who left full screen has it.
+fail() {
+  echo "$1 (last screen: ${screen:-none}, $(($(date +%s) - began)) s)"
+  [ -f "$work/now.png" ] && cp "$work/now.png" "$out/failed.png" && echo "picture: $out/failed.png"
+  cat "$work/out.txt"
+  exit 1
+}
+
+# A press and its release within one frame is never seen: the button is held a while.
+click() {
+  xdotool mousemove --window "$win" "$1" "$2" sleep 0.1 mousedown 1 sleep "$(echo "0.15 * $slow" | bc -l)" \
+    mouseup 1 sleep 0.1 mousemove --window "$win" $rest
+}
+
+# Windowed, as a player who left full screen has it.
 mkdir -p "$work/share/Quillmoor"
 printf '\x00\x00\x80\x3f\x9a\x99\x19\x3f\x01\x00\x01' > "$work/share/Quillmoor/settings.dat"
 start_game
-wait_for_splash
+xdotool mousemove --window "$win" $rest
 
-# Each input 1.5 s later than in the headless run (25 frames a second) plus 0.7 s for each one
-# before it, so that slower real frames never make it early.
-n=0
-while read -r _ _ frame kind a b; do
-  at "$(echo "$frame / 25 + 1.5 + $n * 0.7" | bc -l)"
-  n=$((n + 1))
-  kill -0 "$pid" 2>/dev/null || { echo "the game ended before input $n"; cat "$work/out.txt"; exit 1; }
-  case "$kind" in
-    click)
-      # A press and its release within one frame is never seen: hold the button a little.
-      xdotool mousemove --window "$win" "$a" "$b" sleep 0.1 mousedown 1 sleep 0.2 mouseup 1 ;;
-    type)
-      xdotool windowfocus "$win"; xdotool type --delay 100 "$a" ;;
-    key)
-      # Alt+F4 ends the run: the last picture first.
-      take level
-      xdotool windowfocus "$win"; xdotool key alt+F4 ;;
+# The reader keeps the game's art loaded and the board of the picture before.
+coproc reading { cd "$build/game" && exec "$reader" . --serve; }
+
+pictures=0 screen="" screens="" groups=0 won=0 quit=0
+last_action="" last_at=0 typed_at=0
+while [ $quit -eq 0 ]; do
+  [ "$(date +%s)" -le $deadline ] || fail "the run did not end in time"
+  kill -0 "$pid" 2>/dev/null || fail "the game ended on its own"
+  "$shot" "$win" "$work/now.png" 2>/dev/null || fail "no picture of the window"
+  echo "$work/now.png" >&"${reading[1]}"
+  seen="" action="" x="" y=""
+  read -r seen action x y <&"${reading[0]}"
+  [ -n "$seen" ] || fail "the picture could not be read"
+  if [ "$seen" != "$screen" ]; then
+    # The last look at the board: the tiles as the level was won.
+    [ "$screen" = board ] && cp "$work/before.png" "$out/$(printf %02d $pictures)-board-end.png"
+    pictures=$((pictures + 1))
+    cp "$work/now.png" "$out/$(printf %02d $pictures)-$seen.png"
+    screen=$seen
+    screens="$screens $seen"
+    echo "$(($(date +%s) - began)) s: $seen"
+  fi
+  now=$(date +%s)
+  echo "$(date +%s.%N | cut -c1-14) $seen $action $x $y" >>"$out/reading.txt"
+  case "$seen $action" in
+    "first-user type")
+      # Once: the letters may take a while to show.
+      if [ $((now - typed_at)) -gt $((5 * slow)) ]; then
+        xdotool windowfocus "$win"; xdotool type --delay 100 "Ann"
+        typed_at=$now
+      fi ;;
+    "map click"|"map wait")
+      # After the won level, the map with the next level's window: the game is quit.
+      if [ $won -eq 1 ]; then
+        xdotool windowfocus "$win"; xdotool key alt+F4
+        quit=1
+      elif [ "$action" = click ]; then
+        click "$x" "$y"
+      fi ;;
+    *" click")
+      # The same click again only when the first seems lost.
+      if [ "$seen $x $y" != "$last_action" ] || [ $((now - last_at)) -gt $((2 * slow)) ]; then
+        click "$x" "$y"
+        last_action="$seen $x $y" last_at=$now
+        [ "$seen" = board ] && groups=$((groups + 1))
+        [ "$seen" = result ] && won=1
+      fi ;;
   esac
-  [ "$kind $a" = "type Ann" ] && { sleep 0.8; take name; }
-done <"$work/inputs.txt"
+  cp "$work/now.png" "$work/before.png"
+  sleep 0.1
+done
 
-for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && { echo "the game did not end on Alt+F4"; cat "$work/out.txt"; exit 1; }
+for _ in $(seq 1 $((300 * slow))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the game did not end on Alt+F4"
 wait "$pid"; rc=$?
 pid=""
-[ $rc -eq 0 ] || { echo "exit code $rc"; cat "$work/out.txt"; exit 1; }
+[ $rc -eq 0 ] || fail "exit code $rc"
 
-# The name in users.dat (UTF-16), a save record of 200 entries, and a level that is not the name
-# window.
+# Every screen of the way, in its order (messages between them).
+# A lost level is retried, as a player would; the run says so.
+case "$screens" in *" lost"*) echo "the first level was lost and retried";; esac
+order=$(echo "$screens" | tr ' ' '\n' | grep -v -e '^$' -e message -e unknown -e lost | uniq | tr '\n' ' ')
+[ "$order" = "loading first-user menu game-type map board result map " ] || fail "screens: $order"
+# The name in users.dat (UTF-16) and the first level won in push, its mode kept.
 users="$work/share/Quillmoor/users.dat"
-[ -f "$users" ] && iconv -f UTF-16 -t UTF-8 "$users" | grep -q '^Ann' || { echo "no user Ann"; exit 1; }
-[ "$(stat -c %s "$work/share/Quillmoor/Ann.sav" 2>/dev/null)" = 800 ] || { echo "no save record of Ann"; exit 1; }
-cmp -s "$out/name.png" "$out/level.png" && { echo "the clicks did not reach the level"; exit 1; }
-echo "first run window: ok ($n inputs)"
+[ -f "$users" ] && iconv -f UTF-16 -t UTF-8 "$users" | grep -q '^Ann' || fail "no user Ann"
+record=$("$reader" --save "$work/share/Quillmoor/Ann.sav")
+[ "$record" = "levels 1 push-wins 1 first-level-mode push" ] || fail "save record: $record"
+echo "first run window: ok ($groups groups clicked, $(($(date +%s) - began)) s)"
