@@ -148,11 +148,13 @@ TEST(Soak, RandomPlayOverEveryScreenKeepsTheGameWholeAndItsMemoryFlat)
     fs::create_directory(dir.Path() / "home");
     std::map<std::string, std::string> env = GameEnvironment(dir);
     env["HOME"] = dir.File("home");
-    // The sanitizer holds freed memory back (up to 256 MB by default), which would read as growth
-    // over a long run; a small quarantine still catches a use soon after the free.
+    // The sanitizer holds freed memory back (up to 256 MB by default), and what it holds moves
+    // between its pools of large and of small blocks as the play goes on: resident memory rises
+    // and falls by up to the quarantine's size while the live heap stays put. One megabyte still
+    // catches a use soon after the free.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
     env["ASAN_OPTIONS"] = (sanitizer && *sanitizer ? std::string(sanitizer) + ":" : std::string()) +
-                          "quarantine_size_mb=8";
+                          "quarantine_size_mb=1";
     const std::set<std::string> userSide = {"share", "run"};
     const std::map<std::string, std::string> before = Listing(dir.Path(), userSide);
 
@@ -165,25 +167,39 @@ TEST(Soak, RandomPlayOverEveryScreenKeepsTheGameWholeAndItsMemoryFlat)
     EXPECT_NE(r.output.find("@ exit 0"), std::string::npos);
 
     // Memory at each minute; flat after the first.
-    std::vector<long> rss;
+    std::vector<long> rss, heaps;
+    std::vector<unsigned> seen;  // the screens reached by each minute
     unsigned screens = 0;
     long long inputs = 0;
     unsigned long long frames = 0;
     for (const std::string& line : Lines(r.output, "@ minute ")) {
         int minute = 0;
-        long kb = 0;
+        long kb = 0, heap = 0;
         unsigned long long in = 0;
-        ASSERT_EQ(std::sscanf(line.c_str(), "@ minute %d rss %ld frames %llu inputs %llu screens %x", &minute, &kb,
-                              &frames, &in, &screens),
-                  5)
+        ASSERT_EQ(std::sscanf(line.c_str(), "@ minute %d rss %ld frames %llu inputs %llu screens %x heap %ld", &minute,
+                              &kb, &frames, &in, &screens, &heap),
+                  6)
             << line;
         rss.push_back(kb);
+        heaps.push_back(heap);
+        seen.push_back(screens);
         inputs = static_cast<long long>(in);
-        std::printf("minute %d: rss %ld KB, %llu frames, %llu inputs\n", minute, kb, frames, in);
+        std::printf("minute %d: rss %ld KB, heap %ld KB, %llu frames, %llu inputs, screens %x\n", minute, kb, heap,
+                    frames, in, screens);
     }
     ASSERT_GE(static_cast<int>(rss.size()), minutes);
     ASSERT_GE(rss.size(), 3u) << "too short a soak to tell";
-    EXPECT_LE(rss.back() - rss[1], 2048) << "resident memory grew after the second minute";
+    // A screen's first visit takes what it keeps for the rest of the game (the copies of its
+    // pictures made when they are first drawn): memory is flat from the second minute or, where
+    // the player first reached a screen later (the sanitizer's build plays slower), from the end
+    // of the minute it did. The live heap, without what the allocator keeps back, is flat too.
+    size_t from = 1;
+    for (size_t i = 1; i < seen.size(); ++i)
+        if (seen[i] != seen.back())
+            from = i + 1;
+    std::printf("flat from minute %zu\n", from + 1);
+    EXPECT_LE(rss.back() - rss[from], 2048) << "resident memory grew after minute " << from + 1;
+    EXPECT_LE(heaps.back() - heaps[from], 2048) << "the heap grew after minute " << from + 1;
     std::printf("soak: %d minutes, %llu frames, %lld inputs, screens seen %x (%s build)\n", minutes, frames, inputs,
                 screens,
                 kSanitized ? "sanitizer" : "plain");

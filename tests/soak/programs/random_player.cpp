@@ -8,7 +8,9 @@
 //     SECONDS of wall time (0: for ever), FRAME seconds of game time per frame; MODE "any" clicks
 //     any element alike, "saves" mostly the ones that lead to a save (options, users, runs)
 // Lines on standard output, each starting with "@":
-//   "@ minute M rss KB frames F inputs I screens S"   after every minute of wall time
+//   "@ minute M rss KB frames F inputs I screens S heap KB"
+//                                                   after every minute of wall time; heap: the
+//                                                   bytes of the live allocations
 //   "@ loaded users [a,b] current N settings HASH highscores HASH records [a:800,b:-1]"
 //                                                   once, the first time the menu shows
 //   "@ write NAME HASH" / "@ gone NAME"             just before a file of the user folder gets
@@ -26,6 +28,13 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's own count (its header does not come with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 #include "board/Board.h"
 #include "interface/InterfaceManager.h"
@@ -92,6 +101,18 @@ long ResidentKilobytes()
         fclose(statm);
     }
     return resident * 4;
+}
+
+// The bytes the program's live allocations hold, without what the allocator keeps back: resident
+// memory that grows while this stays flat is the allocator's, not the game's.
+long HeapKilobytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+#endif
 }
 
 void Click(uint64_t frame, int button, int x, int y)
@@ -287,8 +308,9 @@ void OnFrame(uint64_t frame)
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - g_start).count();
     while (elapsed >= 60.0 * (g_minutesReported + 1)) {
         ++g_minutesReported;
-        std::printf("@ minute %d rss %ld frames %llu inputs %llu screens %x\n", g_minutesReported, ResidentKilobytes(),
-                    static_cast<unsigned long long>(frame), static_cast<unsigned long long>(g_inputs), g_screensSeen);
+        std::printf("@ minute %d rss %ld frames %llu inputs %llu screens %x heap %ld\n", g_minutesReported,
+                    ResidentKilobytes(), static_cast<unsigned long long>(frame),
+                    static_cast<unsigned long long>(g_inputs), g_screensSeen, HeapKilobytes());
     }
     if (g_stopping)
         return;
