@@ -431,12 +431,42 @@ void DrawSpriteCorners(const DrawSetup& setup, const IDirect3DTexture9& texture,
     // The rows of a sprite that is not turned share their columns and texel rows.
     RowCache cache;
     RowCache* shared = stage.dv == 0 && stage.u.dy == 0 ? &cache : nullptr;
+    RowBlender blender;
+    const bool onePass = blender.Prepare(texture, stage.sampler, stage.linear, colour, setup.blend);
+    // The rows are gathered a few at a time and their texture coordinates found together, so
+    // that the arithmetic of one row does not wait on the row before.
+    struct Span
+    {
+        int y, x, n;
+        int64_t u, v;
+    };
+    constexpr int GATHERED = 32;
+    Span spans[GATHERED];
+    int gathered = 0;
+    auto draw = [&] {
+        for (int k = 0; k < gathered; ++k) {
+            Span& s = spans[k];
+            s.u = Fixed16(stage.u.At(s.x, s.y, px[0], py[0]));
+            s.v = Fixed16(stage.v.At(s.x, s.y, px[0], py[0]));
+        }
+        for (int k = 0; k < gathered; ++k) {
+            const Span& s = spans[k];
+            uint32_t* dst = t.pixels + static_cast<size_t>(s.y) * t.width + s.x;
+            if (s.y + 2 < t.clipBottom)
+                Prefetch(dst + 2 * t.width, s.n);
+            if (onePass && blender.Row(s.u, s.v, stage.du, stage.dv, s.n, dst, shared))
+                continue;
+            SampleRow(texture, stage.sampler, stage.linear, s.u, s.v, stage.du, stage.dv, s.n, row);
+            BlendRow(dst, row, s.n, colour, setup.blend);
+        }
+        gathered = 0;
+    };
     WalkConvex(ox, oy, 4, t, [&](int yRow, int xl, int xr) {
-        uint32_t* dst = t.pixels + static_cast<size_t>(yRow) * t.width + xl;
-        if (yRow + 2 < t.clipBottom)
-            Prefetch(dst + 2 * t.width, xr - xl);
-        DrawStageRow(stage, xl, yRow, px[0], py[0], xr - xl, dst, colour, setup.blend, row, shared);
+        spans[gathered++] = {yRow, xl, xr - xl, 0, 0};
+        if (gathered == GATHERED)
+            draw();
     });
+    draw();
 }
 
 }  // namespace plat::raster

@@ -59,17 +59,23 @@ void CentreLinear(int64_t& u, int64_t& v)
     v += -0x8000 + 0x100;
 }
 
+// Whether every sample of the row lies inside a w x h texture's bordered copy; reach is how far
+// past the last index a sample reads.
+inline bool InsideBorder(int64_t u, int64_t v, int64_t du, int64_t dv, int n, int w, int h, int reach)
+{
+    const int64_t uEnd = u + du * (n - 1), vEnd = v + dv * (n - 1);
+    const int64_t uLo = std::min(u, uEnd) >> 16, uHi = std::max(u, uEnd) >> 16;
+    const int64_t vLo = std::min(v, vEnd) >> 16, vHi = std::max(v, vEnd) >> 16;
+    return uLo >= -1 && vLo >= -1 && uHi + reach <= w && vHi + reach <= h;
+}
+
 // The walk through the texture's bordered copy, when every sample of the row lies inside it
 // (u and v already centred for a linear filter).
 bool WalkBordered(const IDirect3DTexture9& texture, const Sampler& sampler, bool linear, int64_t u, int64_t v,
                   int64_t du, int64_t dv, int n, BorderedWalk& walk)
 {
     const int w = static_cast<int>(texture.Width()), h = static_cast<int>(texture.Height());
-    const int64_t uEnd = u + du * (n - 1), vEnd = v + dv * (n - 1);
-    const int64_t uLo = std::min(u, uEnd) >> 16, uHi = std::max(u, uEnd) >> 16;
-    const int64_t vLo = std::min(v, vEnd) >> 16, vHi = std::max(v, vEnd) >> 16;
-    const int reach = linear ? 1 : 0;  // how far past the last index a sample reads
-    if (!BorderServes(sampler) || uLo < -1 || vLo < -1 || uHi + reach > w || vHi + reach > h)
+    if (!BorderServes(sampler) || !InsideBorder(u, v, du, dv, n, w, h, linear ? 1 : 0))
         return false;
     walk.pitch = static_cast<int>(texture.BorderedPitch());
     walk.base = texture.Bordered(sampler.u == Address::Wrap) + walk.pitch + 1;
@@ -516,28 +522,43 @@ namespace avx2 {
 #endif
 #endif
 
-void SampleBlendScalarRow(const BorderedWalk& w, int n, uint32_t* dst, uint32_t tint, const Blend& blend)
+template <BlendMode MODE>
+void SampleBlendScalarMode(const BorderedWalk& w, int n, uint32_t* dst, uint32_t tint)
 {
+    Blend blend;
+    blend.mode = MODE;
     SampleBlendScalar(w, 0, n, dst, tint, blend);
 }
 
+// The one-pass kernels by blend (Alpha, Additive) and tint (white, coloured).
 struct Kernels
 {
     void (*sample)(const BorderedWalk&, int, uint32_t*);
-    void (*sampleBlend)(const BorderedWalk&, int, uint32_t*, uint32_t, const Blend&);
-    void (*sampleBlendCached)(RowCache&, const BorderedWalk&, int, uint32_t*, uint32_t, const Blend&);
+    RowBlender::Kernel sampleBlend[2][2];
+    RowBlender::CachedKernel sampleBlendCached[2][2];
 };
 
 Kernels KernelsFor(Simd level)
 {
 #if defined(QUILLMOOR_SIMD_KERNELS)
+    constexpr BlendMode ALPHA = BlendMode::Alpha, ADDITIVE = BlendMode::Additive;
     if (level == Simd::Avx2)
-        return {avx2::SampleLinear, avx2::SampleBlend, avx2::SampleBlendCached};
+        return {avx2::SampleLinear,
+                {{avx2::SampleBlendMode<ALPHA, false>, avx2::SampleBlendMode<ALPHA, true>},
+                 {avx2::SampleBlendMode<ADDITIVE, false>, avx2::SampleBlendMode<ADDITIVE, true>}},
+                {{avx2::SampleBlendCachedMode<ALPHA, false>, avx2::SampleBlendCachedMode<ALPHA, true>},
+                 {avx2::SampleBlendCachedMode<ADDITIVE, false>, avx2::SampleBlendCachedMode<ADDITIVE, true>}}};
     if (level == Simd::Ssse3)
-        return {ssse3::SampleLinear, ssse3::SampleBlend, nullptr};
+        return {ssse3::SampleLinear,
+                {{ssse3::SampleBlendMode<ALPHA, false>, ssse3::SampleBlendMode<ALPHA, true>},
+                 {ssse3::SampleBlendMode<ADDITIVE, false>, ssse3::SampleBlendMode<ADDITIVE, true>}},
+                {}};
 #endif
     (void)level;
-    return {SampleLinearScalar, SampleBlendScalarRow, nullptr};
+    return {SampleLinearScalar,
+            {{SampleBlendScalarMode<BlendMode::Alpha>, SampleBlendScalarMode<BlendMode::Alpha>},
+             {SampleBlendScalarMode<BlendMode::Additive>, SampleBlendScalarMode<BlendMode::Additive>}},
+            {}};
 }
 
 Kernels& ActiveKernels()
@@ -599,17 +620,44 @@ bool SampleTintBlendRow(const IDirect3DTexture9& texture, const Sampler& sampler
         return false;
     if (n <= 0)
         return true;
+    RowBlender blender;
+    return blender.Prepare(texture, sampler, linear, tint, blend) && blender.Row(u, v, du, dv, n, dst, cache);
+}
+
+bool RowBlender::Prepare(const IDirect3DTexture9& texture, const Sampler& sampler, bool linear, uint32_t tint,
+                         const Blend& blend)
+{
+    if (!linear || (blend.mode != BlendMode::Alpha && blend.mode != BlendMode::Additive) || !BorderServes(sampler) ||
+        texture.Width() == 0 || texture.Height() == 0)
+        return false;
+    m_width = static_cast<int>(texture.Width());
+    m_height = static_cast<int>(texture.Height());
+    m_pitch = static_cast<int>(texture.BorderedPitch());
+    m_base = texture.Bordered(sampler.u == Address::Wrap) + m_pitch + 1;
+    m_tint = tint;
+    const Kernels& kernels = ActiveKernels();
+    const int additive = blend.mode == BlendMode::Additive ? 1 : 0;
+    const int coloured = (tint & 0x00FFFFFFu) != 0x00FFFFFFu ? 1 : 0;
+    m_kernel = kernels.sampleBlend[additive][coloured];
+    m_cached = kernels.sampleBlendCached[additive][coloured];
+    return true;
+}
+
+bool RowBlender::Row(int64_t u, int64_t v, int64_t du, int64_t dv, int n, uint32_t* dst, RowCache* cache) const
+{
+    if (n <= 0)
+        return true;
     if (n == 1)
         du = dv = 0;
     CentreLinear(u, v);
-    BorderedWalk walk;
-    if (!WalkBordered(texture, sampler, true, u, v, du, dv, n, walk))
+    if (!InsideBorder(u, v, du, dv, n, m_width, m_height, 1))
         return false;
-    const Kernels& kernels = ActiveKernels();
-    if (cache && kernels.sampleBlendCached && walk.dv == 0 && ((n + 7) & ~7) <= RowCache::MAX_STEPS)
-        kernels.sampleBlendCached(*cache, walk, n, dst, tint, blend);
+    const BorderedWalk walk{m_base, m_pitch, static_cast<int32_t>(u), static_cast<int32_t>(v), static_cast<int32_t>(du),
+                            static_cast<int32_t>(dv)};
+    if (cache && m_cached && walk.dv == 0 && ((n + 7) & ~7) <= RowCache::MAX_STEPS)
+        m_cached(*cache, walk, n, dst, m_tint);
     else
-        kernels.sampleBlend(walk, n, dst, tint, blend);
+        m_kernel(walk, n, dst, m_tint);
     return true;
 }
 

@@ -474,16 +474,6 @@ inline void SampleBlendMode(const BorderedWalk& w, int n, uint32_t* dst, uint32_
     });
 }
 
-void SampleBlend(const BorderedWalk& w, int n, uint32_t* dst, uint32_t tint, const Blend& blend)
-{
-    const bool coloured = (tint & 0x00FFFFFFu) != 0x00FFFFFFu;
-    if (blend.mode == BlendMode::Alpha)
-        coloured ? SampleBlendMode<BlendMode::Alpha, true>(w, n, dst, tint)
-                 : SampleBlendMode<BlendMode::Alpha, false>(w, n, dst, tint);
-    else
-        coloured ? SampleBlendMode<BlendMode::Additive, true>(w, n, dst, tint)
-                 : SampleBlendMode<BlendMode::Additive, false>(w, n, dst, tint);
-}
 
 #if defined(QUILLMOOR_BILINEAR_AVX2)
 // A row at one height through the cache: the steps' columns and weights, kept while the rows
@@ -578,17 +568,6 @@ void SampleBlendCachedMode(RowCache& cache, const BorderedWalk& w, int n, uint32
         __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), mask);
         _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), mask, MODE == BlendMode::Alpha ? Over8(s, d) : Light8(s, d));
     }
-}
-
-void SampleBlendCached(RowCache& cache, const BorderedWalk& w, int n, uint32_t* dst, uint32_t tint, const Blend& blend)
-{
-    const bool coloured = (tint & 0x00FFFFFFu) != 0x00FFFFFFu;
-    if (blend.mode == BlendMode::Alpha)
-        coloured ? SampleBlendCachedMode<BlendMode::Alpha, true>(cache, w, n, dst, tint)
-                 : SampleBlendCachedMode<BlendMode::Alpha, false>(cache, w, n, dst, tint);
-    else
-        coloured ? SampleBlendCachedMode<BlendMode::Additive, true>(cache, w, n, dst, tint)
-                 : SampleBlendCachedMode<BlendMode::Additive, false>(cache, w, n, dst, tint);
 }
 #endif
 

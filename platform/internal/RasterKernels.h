@@ -51,6 +51,29 @@ bool SampleTintBlendRow(const IDirect3DTexture9& texture, const Sampler& sampler
                         int64_t v, int64_t du, int64_t dv, int n, uint32_t* dst, uint32_t tint, const Blend& blend,
                         RowCache* cache = nullptr);
 
+// SampleTintBlendRow with what the rows of one draw share found once: the texture's bordered
+// copy and size, the tint, and the kernel for the blend, the tint and the processor.
+class RowBlender
+{
+public:
+    // False where no row of the draw has one pass (a point filter, a blend other than Alpha or
+    // Additive, a texture without texels).
+    bool Prepare(const IDirect3DTexture9& texture, const Sampler& sampler, bool linear, uint32_t tint,
+                 const Blend& blend);
+    // One row, as SampleTintBlendRow draws it; false (nothing drawn) where it needs two passes.
+    bool Row(int64_t u, int64_t v, int64_t du, int64_t dv, int n, uint32_t* dst, RowCache* cache) const;
+
+    using Kernel = void (*)(const BorderedWalk&, int, uint32_t*, uint32_t);
+    using CachedKernel = void (*)(RowCache&, const BorderedWalk&, int, uint32_t*, uint32_t);
+
+private:
+    const uint32_t* m_base = nullptr;
+    int m_pitch = 0, m_width = 0, m_height = 0;
+    uint32_t m_tint = 0;
+    Kernel m_kernel = nullptr;
+    CachedKernel m_cached = nullptr;
+};
+
 // The instruction sets the bilinear kernels are built for, the best one the processor offers
 // chosen at start. Every level gives the same bytes.
 enum class Simd : uint8_t
