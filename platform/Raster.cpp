@@ -443,10 +443,19 @@ void DrawSpriteCorners(const DrawSetup& setup, const IDirect3DTexture9& texture,
     constexpr int GATHERED = 32;
     Span spans[GATHERED];
     int gathered = 0;
+    // Where u does not change down the rows (the u plane flat in y), a row starting at the same
+    // column as the one before starts at the same u.
+    const bool uLevel = stage.u.dy == 0;
+    int uColumn = INT_MIN;
+    int64_t u = 0;
     auto draw = [&] {
         for (int k = 0; k < gathered; ++k) {
             Span& s = spans[k];
-            s.u = Fixed16(stage.u.At(s.x, s.y, px[0], py[0]));
+            if (!uLevel || s.x != uColumn) {
+                u = Fixed16(stage.u.At(s.x, s.y, px[0], py[0]));
+                uColumn = s.x;
+            }
+            s.u = u;
             s.v = Fixed16(stage.v.At(s.x, s.y, px[0], py[0]));
         }
         for (int k = 0; k < gathered; ++k) {
