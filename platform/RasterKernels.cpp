@@ -266,9 +266,25 @@ inline __m128i LightSse(__m128i s, __m128i d)
     return _mm_adds_epu8(d, _mm_packus_epi16(lo, hi));
 }
 
-// Rows blended four pixels at a time; the tail goes through the scalar pixel.
+// Four source pixels blended into four destination pixels: the new destination pixels.
 template <BlendMode MODE, bool TINTED>
-void BlendRowSse(uint32_t* dst, const uint32_t* src, int n, uint32_t tint, const Blend& blend)
+inline __m128i BlendFour(__m128i s, __m128i d, __m128i tint16)
+{
+    if (TINTED)
+        s = TintSse(s, tint16);
+    if (MODE == BlendMode::Alpha)
+        return OverSse(s, d);
+    if (MODE == BlendMode::Additive)
+        return LightSse(s, d);
+    if (MODE == BlendMode::Add)
+        return _mm_adds_epu8(s, d);
+    return s;
+}
+
+// Rows blended four pixels at a time; the last one to three pixels as a group of four filled
+// up with clear pixels, so that short rows (a glyph's) stay on the vector path.
+template <BlendMode MODE, bool TINTED>
+void BlendRowSse(uint32_t* dst, const uint32_t* src, int n, uint32_t tint)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i tint16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(tint)), zero);
@@ -304,18 +320,15 @@ void BlendRowSse(uint32_t* dst, const uint32_t* src, int n, uint32_t tint, const
                 continue;
             }
         }
-        __m128i d = Load(dst + i);
-        if (MODE == BlendMode::Alpha)
-            Store(dst + i, OverSse(s, d));
-        else if (MODE == BlendMode::Additive)
-            Store(dst + i, LightSse(s, d));
-        else if (MODE == BlendMode::Add)
-            Store(dst + i, _mm_adds_epu8(s, d));
-        else
-            Store(dst + i, s);
+        Store(dst + i, BlendFour<MODE, false>(s, Load(dst + i), tint16));
     }
-    for (; i < n; ++i)
-        dst[i] = BlendOne(TINTED ? Modulate(src[i], tint) : src[i], dst[i], blend);
+    if (i < n) {
+        alignas(16) uint32_t s4[4] = {}, d4[4] = {};
+        std::copy_n(src + i, n - i, s4);
+        std::copy_n(dst + i, n - i, d4);
+        Store(d4, BlendFour<MODE, TINTED>(Load(s4), Load(d4), tint16));
+        std::copy_n(d4, n - i, dst + i);
+    }
 }
 
 template <bool TINTED>
@@ -323,16 +336,16 @@ bool BlendRowFast(uint32_t* dst, const uint32_t* src, int n, uint32_t tint, cons
 {
     switch (blend.mode) {
     case BlendMode::Alpha:
-        BlendRowSse<BlendMode::Alpha, TINTED>(dst, src, n, tint, blend);
+        BlendRowSse<BlendMode::Alpha, TINTED>(dst, src, n, tint);
         return true;
     case BlendMode::Additive:
-        BlendRowSse<BlendMode::Additive, TINTED>(dst, src, n, tint, blend);
+        BlendRowSse<BlendMode::Additive, TINTED>(dst, src, n, tint);
         return true;
     case BlendMode::Add:
-        BlendRowSse<BlendMode::Add, TINTED>(dst, src, n, tint, blend);
+        BlendRowSse<BlendMode::Add, TINTED>(dst, src, n, tint);
         return true;
     case BlendMode::Replace:
-        BlendRowSse<BlendMode::Replace, TINTED>(dst, src, n, tint, blend);
+        BlendRowSse<BlendMode::Replace, TINTED>(dst, src, n, tint);
         return true;
     default:
         return false;
@@ -344,23 +357,21 @@ bool BlendRowFast(uint32_t* dst, const uint32_t* src, int n, uint32_t tint, cons
 
 void BlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t tint, const Blend& blend)
 {
-    if (tint == 0xFFFFFFFFu) {
-        if (blend.mode == BlendMode::Replace) {
-            std::copy_n(src, n, dst);
-            return;
-        }
+    if (tint == 0xFFFFFFFFu && blend.mode == BlendMode::Replace) {
+        std::copy_n(src, n, dst);
+        return;
+    }
 #if defined(__SSE2__)
-        if (BlendRowFast<false>(dst, src, n, tint, blend))
-            return;
+    // The plain level keeps the pixel by pixel form, the one the vector rows must equal.
+    if (ActiveSimd() != Simd::Scalar &&
+        (tint == 0xFFFFFFFFu ? BlendRowFast<false>(dst, src, n, tint, blend) : BlendRowFast<true>(dst, src, n, tint, blend)))
+        return;
 #endif
+    if (tint == 0xFFFFFFFFu) {
         for (int i = 0; i < n; ++i)
             dst[i] = BlendOne(src[i], dst[i], blend);
         return;
     }
-#if defined(__SSE2__)
-    if (BlendRowFast<true>(dst, src, n, tint, blend))
-        return;
-#endif
     for (int i = 0; i < n; ++i)
         dst[i] = BlendOne(Modulate(src[i], tint), dst[i], blend);
 }
