@@ -57,7 +57,7 @@ class RowBlender
 {
 public:
     // False where no row of the draw has one pass (a point filter, a blend other than Alpha or
-    // Additive, a texture without texels).
+    // Additive, axes addressed so that the bordered copy does not serve, no texels).
     bool Prepare(const IDirect3DTexture9& texture, const Sampler& sampler, bool linear, uint32_t tint,
                  const Blend& blend);
     // One row, as SampleTintBlendRow draws it; false (nothing drawn) where it needs two passes.
