@@ -241,6 +241,28 @@ inline void Store(uint32_t* p, __m128i v)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
 }
 
+// The first count (1 to 3) pixels at p, the other lanes clear; read and written with loads and
+// stores of their own size, not through a buffer, which would stall the wide load on the
+// narrow stores before it.
+inline __m128i LoadPartial(const uint32_t* p, int count)
+{
+    if (count == 1)
+        return _mm_cvtsi32_si128(static_cast<int>(p[0]));
+    const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return count == 2 ? two : _mm_unpacklo_epi64(two, _mm_cvtsi32_si128(static_cast<int>(p[2])));
+}
+
+inline void StorePartial(uint32_t* p, __m128i v, int count)
+{
+    if (count == 1) {
+        p[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+        return;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    if (count == 3)
+        p[2] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
+}
+
 // Four source pixels times the tint, channel by channel.
 inline __m128i TintSse(__m128i s, __m128i tint16)
 {
@@ -322,12 +344,23 @@ void BlendRowSse(uint32_t* dst, const uint32_t* src, int n, uint32_t tint)
         }
         Store(dst + i, BlendFour<MODE, false>(s, Load(dst + i), tint16));
     }
-    if (i < n) {
-        alignas(16) uint32_t s4[4] = {}, d4[4] = {};
-        std::copy_n(src + i, n - i, s4);
-        std::copy_n(dst + i, n - i, d4);
-        Store(d4, BlendFour<MODE, TINTED>(Load(s4), Load(d4), tint16));
-        std::copy_n(d4, n - i, dst + i);
+    const int rest = n - i;
+    if (rest > 0) {
+        __m128i s = LoadPartial(src + i, rest);
+        if (TINTED)
+            s = TintSse(s, tint16);
+        // As above, clear or opaque pixels alone need no blend; the filling does not count.
+        const __m128i filling = _mm_cmpgt_epi32(_mm_setr_epi32(1, 2, 3, 4), _mm_set1_epi32(rest));
+        const __m128i alpha = _mm_and_si128(s, alphaMask);
+        auto all = [&](__m128i value) {
+            return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(alpha, value), filling)) == 0xFFFF;
+        };
+        if ((MODE == BlendMode::Alpha || MODE == BlendMode::Additive) && all(zero))
+            return;
+        if (MODE == BlendMode::Alpha && all(alphaMask))
+            StorePartial(dst + i, s, rest);
+        else
+            StorePartial(dst + i, BlendFour<MODE, false>(s, LoadPartial(dst + i, rest), tint16), rest);
     }
 }
 

@@ -405,9 +405,7 @@ void SampleLinear(const BorderedWalk& w, int n, uint32_t* out)
         if (i + 4 <= n) {
             Store(out + i, s);
         } else {
-            alignas(16) uint32_t last[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(last), s);
-            std::copy_n(last, n - i, out + i);
+            StorePartial(out + i, s, n - i);
         }
     });
 }
@@ -466,11 +464,8 @@ inline void SampleBlendMode(const BorderedWalk& w, int n, uint32_t* dst, uint32_
             Store(dst + i, MODE == BlendMode::Alpha ? OverSse(s, d) : LightSse(s, d));
             return;
         }
-        alignas(16) uint32_t last[4] = {};
-        std::copy_n(dst + i, n - i, last);
-        __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(last));
-        _mm_store_si128(reinterpret_cast<__m128i*>(last), MODE == BlendMode::Alpha ? OverSse(s, d) : LightSse(s, d));
-        std::copy_n(last, n - i, dst + i);
+        const __m128i d = LoadPartial(dst + i, n - i);
+        StorePartial(dst + i, MODE == BlendMode::Alpha ? OverSse(s, d) : LightSse(s, d), n - i);
     });
 }
 
