@@ -170,7 +170,7 @@ struct StageSampling
     bool linear = false;
     Plane u, v;  // texel units
     int64_t du = 0, dv = 0;  // their steps along a row, 16.16
-    OnePassRows* onePass = nullptr;  // prepared for this stage's rows, when the draw has one
+    const RowBlender* onePass = nullptr;  // prepared for this stage's rows, when the draw has one
 };
 
 // Picks the filter and fixes the steps, once the planes are set.
@@ -205,7 +205,7 @@ void DrawStageRow(const StageSampling& s, double x, double y, double x0, double 
 {
     int64_t u = Fixed16(s.u.At(x, y, x0, y0));
     int64_t v = Fixed16(s.v.At(x, y, x0, y0));
-    if (s.onePass ? s.onePass->Draw(u, v, s.du, s.dv, n, dst, cache)
+    if (s.onePass ? s.onePass->Row(u, v, s.du, s.dv, n, dst, cache)
                   : SampleTintBlendRow(*s.texture, s.sampler, s.linear, u, v, s.du, s.dv, n, dst, tint, blend, cache))
         return;
     SampleRow(*s.texture, s.sampler, s.linear, u, v, s.du, s.dv, n, scratch);
@@ -310,7 +310,7 @@ void DrawTriangle(const DrawSetup& setup, const ScreenVertex& a, const ScreenVer
 
     bool flatColour = a.colour == b.colour && a.colour == c.colour;
     // The rows of a plain, flat-coloured triangle share their one-pass checks.
-    OnePassRows onePass;
+    RowBlender onePass;
     if (combine.plain && flatColour && stages[0].texture &&
         onePass.Prepare(*stages[0].texture, stages[0].sampler, stages[0].linear, a.colour, setup.blend))
         stages[0].onePass = &onePass;
@@ -440,12 +440,51 @@ void DrawSpriteCorners(const DrawSetup& setup, const IDirect3DTexture9& texture,
     // The rows of a sprite that is not turned share their columns and texel rows.
     RowCache cache;
     RowCache* shared = stage.dv == 0 && stage.u.dy == 0 ? &cache : nullptr;
+    RowBlender blender;
+    const bool onePass = blender.Prepare(texture, stage.sampler, stage.linear, colour, setup.blend);
+    // The rows are gathered a few at a time and their texture coordinates found together, so
+    // that the arithmetic of one row does not wait on the row before.
+    struct Span
+    {
+        int y, x, n;
+        int64_t u, v;
+    };
+    constexpr int GATHERED = 32;
+    Span spans[GATHERED];
+    int gathered = 0;
+    // Where u does not change down the rows (the u plane flat in y), a row starting at the same
+    // column as the one before starts at the same u.
+    const bool uLevel = stage.u.dy == 0;
+    int uColumn = INT_MIN;
+    int64_t u = 0;
+    auto draw = [&] {
+        for (int k = 0; k < gathered; ++k) {
+            Span& s = spans[k];
+            if (!uLevel || s.x != uColumn) {
+                u = Fixed16(stage.u.At(s.x, s.y, px[0], py[0]));
+                uColumn = s.x;
+            }
+            s.u = u;
+            s.v = Fixed16(stage.v.At(s.x, s.y, px[0], py[0]));
+        }
+        for (int k = 0; k < gathered; ++k) {
+            const Span& s = spans[k];
+            uint32_t* dst = t.pixels + static_cast<size_t>(s.y) * t.width + s.x;
+            if (s.y + 2 < t.clipBottom)
+                Prefetch(dst + 2 * t.width, s.n);
+            if (onePass && blender.Row(s.u, s.v, stage.du, stage.dv, s.n, dst, shared))
+                continue;
+            SampleRow(texture, stage.sampler, stage.linear, s.u, s.v, stage.du, stage.dv, s.n, row);
+            BlendRow(dst, row, s.n, colour, setup.blend);
+        }
+        gathered = 0;
+    };
     WalkConvex(ox, oy, 4, t, [&](int yRow, int xl, int xr) {
-        uint32_t* dst = t.pixels + static_cast<size_t>(yRow) * t.width + xl;
-        if (yRow + 2 < t.clipBottom)
-            Prefetch(dst + 2 * t.width, xr - xl);
-        DrawStageRow(stage, xl, yRow, px[0], py[0], xr - xl, dst, colour, setup.blend, row, shared);
+        spans[gathered++] = {yRow, xl, xr - xl, 0, 0};
+        if (gathered == GATHERED)
+            draw();
     });
+    draw();
 }
 
 }  // namespace plat::raster

@@ -59,25 +59,14 @@ void CentreLinear(int64_t& u, int64_t& v)
     v += -0x8000 + 0x100;
 }
 
-// Whether n steps from (u, v) (already centred for a linear filter) lie inside the bordered
-// copy of a w x h texture.
-bool InsideBorder(int w, int h, bool linear, int64_t u, int64_t v, int64_t du, int64_t dv, int n)
+// Whether every sample of the row lies inside a w x h texture's bordered copy; reach is how far
+// past the last index a sample reads.
+inline bool InsideBorder(int64_t u, int64_t v, int64_t du, int64_t dv, int n, int w, int h, int reach)
 {
     const int64_t uEnd = u + du * (n - 1), vEnd = v + dv * (n - 1);
     const int64_t uLo = std::min(u, uEnd) >> 16, uHi = std::max(u, uEnd) >> 16;
     const int64_t vLo = std::min(v, vEnd) >> 16, vHi = std::max(v, vEnd) >> 16;
-    const int reach = linear ? 1 : 0;  // how far past the last index a sample reads
     return uLo >= -1 && vLo >= -1 && uHi + reach <= w && vHi + reach <= h;
-}
-
-void FillWalk(const uint32_t* base, int pitch, int64_t u, int64_t v, int64_t du, int64_t dv, BorderedWalk& walk)
-{
-    walk.pitch = pitch;
-    walk.base = base;
-    walk.u = static_cast<int32_t>(u);
-    walk.v = static_cast<int32_t>(v);
-    walk.du = static_cast<int32_t>(du);
-    walk.dv = static_cast<int32_t>(dv);
 }
 
 // The walk through the texture's bordered copy, when every sample of the row lies inside it
@@ -86,10 +75,14 @@ bool WalkBordered(const IDirect3DTexture9& texture, const Sampler& sampler, bool
                   int64_t du, int64_t dv, int n, BorderedWalk& walk)
 {
     const int w = static_cast<int>(texture.Width()), h = static_cast<int>(texture.Height());
-    if (!BorderServes(sampler) || !InsideBorder(w, h, linear, u, v, du, dv, n))
+    if (!BorderServes(sampler) || !InsideBorder(u, v, du, dv, n, w, h, linear ? 1 : 0))
         return false;
-    const int pitch = static_cast<int>(texture.BorderedPitch());
-    FillWalk(texture.Bordered(sampler.u == Address::Wrap) + pitch + 1, pitch, u, v, du, dv, walk);
+    walk.pitch = static_cast<int>(texture.BorderedPitch());
+    walk.base = texture.Bordered(sampler.u == Address::Wrap) + walk.pitch + 1;
+    walk.u = static_cast<int32_t>(u);
+    walk.v = static_cast<int32_t>(v);
+    walk.du = static_cast<int32_t>(du);
+    walk.dv = static_cast<int32_t>(dv);
     return true;
 }
 
@@ -248,6 +241,28 @@ inline void Store(uint32_t* p, __m128i v)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
 }
 
+// The first count (1 to 3) pixels at p, the other lanes clear; read and written with loads and
+// stores of their own size, not through a buffer, which would stall the wide load on the
+// narrow stores before it.
+inline __m128i LoadPartial(const uint32_t* p, int count)
+{
+    if (count == 1)
+        return _mm_cvtsi32_si128(static_cast<int>(p[0]));
+    const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return count == 2 ? two : _mm_unpacklo_epi64(two, _mm_cvtsi32_si128(static_cast<int>(p[2])));
+}
+
+inline void StorePartial(uint32_t* p, __m128i v, int count)
+{
+    if (count == 1) {
+        p[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+        return;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    if (count == 3)
+        p[2] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
+}
+
 // Four source pixels times the tint, channel by channel.
 inline __m128i TintSse(__m128i s, __m128i tint16)
 {
@@ -273,9 +288,25 @@ inline __m128i LightSse(__m128i s, __m128i d)
     return _mm_adds_epu8(d, _mm_packus_epi16(lo, hi));
 }
 
-// Rows blended four pixels at a time; the tail goes through the scalar pixel.
+// Four source pixels blended into four destination pixels: the new destination pixels.
 template <BlendMode MODE, bool TINTED>
-void BlendRowSse(uint32_t* dst, const uint32_t* src, int n, uint32_t tint, const Blend& blend)
+inline __m128i BlendFour(__m128i s, __m128i d, __m128i tint16)
+{
+    if (TINTED)
+        s = TintSse(s, tint16);
+    if (MODE == BlendMode::Alpha)
+        return OverSse(s, d);
+    if (MODE == BlendMode::Additive)
+        return LightSse(s, d);
+    if (MODE == BlendMode::Add)
+        return _mm_adds_epu8(s, d);
+    return s;
+}
+
+// Rows blended four pixels at a time; the last one to three pixels as a group of four filled
+// up with clear pixels, so that short rows (a glyph's) stay on the vector path.
+template <BlendMode MODE, bool TINTED>
+void BlendRowSse(uint32_t* dst, const uint32_t* src, int n, uint32_t tint)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i tint16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(tint)), zero);
@@ -311,18 +342,26 @@ void BlendRowSse(uint32_t* dst, const uint32_t* src, int n, uint32_t tint, const
                 continue;
             }
         }
-        __m128i d = Load(dst + i);
-        if (MODE == BlendMode::Alpha)
-            Store(dst + i, OverSse(s, d));
-        else if (MODE == BlendMode::Additive)
-            Store(dst + i, LightSse(s, d));
-        else if (MODE == BlendMode::Add)
-            Store(dst + i, _mm_adds_epu8(s, d));
-        else
-            Store(dst + i, s);
+        Store(dst + i, BlendFour<MODE, false>(s, Load(dst + i), tint16));
     }
-    for (; i < n; ++i)
-        dst[i] = BlendOne(TINTED ? Modulate(src[i], tint) : src[i], dst[i], blend);
+    const int rest = n - i;
+    if (rest > 0) {
+        __m128i s = LoadPartial(src + i, rest);
+        if (TINTED)
+            s = TintSse(s, tint16);
+        // As above, clear or opaque pixels alone need no blend; the filling does not count.
+        const __m128i filling = _mm_cmpgt_epi32(_mm_setr_epi32(1, 2, 3, 4), _mm_set1_epi32(rest));
+        const __m128i alpha = _mm_and_si128(s, alphaMask);
+        auto all = [&](__m128i value) {
+            return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(alpha, value), filling)) == 0xFFFF;
+        };
+        if ((MODE == BlendMode::Alpha || MODE == BlendMode::Additive) && all(zero))
+            return;
+        if (MODE == BlendMode::Alpha && all(alphaMask))
+            StorePartial(dst + i, s, rest);
+        else
+            StorePartial(dst + i, BlendFour<MODE, false>(s, LoadPartial(dst + i, rest), tint16), rest);
+    }
 }
 
 template <bool TINTED>
@@ -330,16 +369,16 @@ bool BlendRowFast(uint32_t* dst, const uint32_t* src, int n, uint32_t tint, cons
 {
     switch (blend.mode) {
     case BlendMode::Alpha:
-        BlendRowSse<BlendMode::Alpha, TINTED>(dst, src, n, tint, blend);
+        BlendRowSse<BlendMode::Alpha, TINTED>(dst, src, n, tint);
         return true;
     case BlendMode::Additive:
-        BlendRowSse<BlendMode::Additive, TINTED>(dst, src, n, tint, blend);
+        BlendRowSse<BlendMode::Additive, TINTED>(dst, src, n, tint);
         return true;
     case BlendMode::Add:
-        BlendRowSse<BlendMode::Add, TINTED>(dst, src, n, tint, blend);
+        BlendRowSse<BlendMode::Add, TINTED>(dst, src, n, tint);
         return true;
     case BlendMode::Replace:
-        BlendRowSse<BlendMode::Replace, TINTED>(dst, src, n, tint, blend);
+        BlendRowSse<BlendMode::Replace, TINTED>(dst, src, n, tint);
         return true;
     default:
         return false;
@@ -351,23 +390,21 @@ bool BlendRowFast(uint32_t* dst, const uint32_t* src, int n, uint32_t tint, cons
 
 void BlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t tint, const Blend& blend)
 {
-    if (tint == 0xFFFFFFFFu) {
-        if (blend.mode == BlendMode::Replace) {
-            std::copy_n(src, n, dst);
-            return;
-        }
+    if (tint == 0xFFFFFFFFu && blend.mode == BlendMode::Replace) {
+        std::copy_n(src, n, dst);
+        return;
+    }
 #if defined(__SSE2__)
-        if (BlendRowFast<false>(dst, src, n, tint, blend))
-            return;
+    // The plain level keeps the pixel by pixel form, the one the vector rows must equal.
+    if (ActiveSimd() != Simd::Scalar &&
+        (tint == 0xFFFFFFFFu ? BlendRowFast<false>(dst, src, n, tint, blend) : BlendRowFast<true>(dst, src, n, tint, blend)))
+        return;
 #endif
+    if (tint == 0xFFFFFFFFu) {
         for (int i = 0; i < n; ++i)
             dst[i] = BlendOne(src[i], dst[i], blend);
         return;
     }
-#if defined(__SSE2__)
-    if (BlendRowFast<true>(dst, src, n, tint, blend))
-        return;
-#endif
     for (int i = 0; i < n; ++i)
         dst[i] = BlendOne(Modulate(src[i], tint), dst[i], blend);
 }
@@ -529,28 +566,43 @@ namespace avx2 {
 #endif
 #endif
 
-void SampleBlendScalarRow(const BorderedWalk& w, int n, uint32_t* dst, uint32_t tint, const Blend& blend)
+template <BlendMode MODE>
+void SampleBlendScalarMode(const BorderedWalk& w, int n, uint32_t* dst, uint32_t tint)
 {
+    Blend blend;
+    blend.mode = MODE;
     SampleBlendScalar(w, 0, n, dst, tint, blend);
 }
 
+// The one-pass kernels by blend (Alpha, Additive) and tint (white, coloured).
 struct Kernels
 {
     void (*sample)(const BorderedWalk&, int, uint32_t*);
-    void (*sampleBlend)(const BorderedWalk&, int, uint32_t*, uint32_t, const Blend&);
-    void (*sampleBlendCached)(RowCache&, const BorderedWalk&, int, uint32_t*, uint32_t, const Blend&);
+    RowBlender::Kernel sampleBlend[2][2];
+    RowBlender::CachedKernel sampleBlendCached[2][2];
 };
 
 Kernels KernelsFor(Simd level)
 {
 #if defined(QUILLMOOR_SIMD_KERNELS)
+    constexpr BlendMode ALPHA = BlendMode::Alpha, ADDITIVE = BlendMode::Additive;
     if (level == Simd::Avx2)
-        return {avx2::SampleLinear, avx2::SampleBlend, avx2::SampleBlendCached};
+        return {avx2::SampleLinear,
+                {{avx2::SampleBlendMode<ALPHA, false>, avx2::SampleBlendMode<ALPHA, true>},
+                 {avx2::SampleBlendMode<ADDITIVE, false>, avx2::SampleBlendMode<ADDITIVE, true>}},
+                {{avx2::SampleBlendCachedMode<ALPHA, false>, avx2::SampleBlendCachedMode<ALPHA, true>},
+                 {avx2::SampleBlendCachedMode<ADDITIVE, false>, avx2::SampleBlendCachedMode<ADDITIVE, true>}}};
     if (level == Simd::Ssse3)
-        return {ssse3::SampleLinear, ssse3::SampleBlend, nullptr};
+        return {ssse3::SampleLinear,
+                {{ssse3::SampleBlendMode<ALPHA, false>, ssse3::SampleBlendMode<ALPHA, true>},
+                 {ssse3::SampleBlendMode<ADDITIVE, false>, ssse3::SampleBlendMode<ADDITIVE, true>}},
+                {}};
 #endif
     (void)level;
-    return {SampleLinearScalar, SampleBlendScalarRow, nullptr};
+    return {SampleLinearScalar,
+            {{SampleBlendScalarMode<BlendMode::Alpha>, SampleBlendScalarMode<BlendMode::Alpha>},
+             {SampleBlendScalarMode<BlendMode::Additive>, SampleBlendScalarMode<BlendMode::Additive>}},
+            {}};
 }
 
 Kernels& ActiveKernels()
@@ -608,45 +660,48 @@ bool SampleTintBlendRow(const IDirect3DTexture9& texture, const Sampler& sampler
                         int64_t v, int64_t du, int64_t dv, int n, uint32_t* dst, uint32_t tint, const Blend& blend,
                         RowCache* cache)
 {
-    OnePassRows rows;
-    return rows.Prepare(texture, sampler, linear, tint, blend) && rows.Draw(u, v, du, dv, n, dst, cache);
-}
-
-bool OnePassRows::Prepare(const IDirect3DTexture9& texture, const Sampler& sampler, bool linear, uint32_t tint,
-                          const Blend& blend)
-{
     if (!linear || (blend.mode != BlendMode::Alpha && blend.mode != BlendMode::Additive))
         return false;
-    m_texture = &texture;
-    m_base = nullptr;
-    m_wrap = sampler.u == Address::Wrap;
-    m_served = BorderServes(sampler);
+    if (n <= 0)
+        return true;
+    RowBlender blender;
+    return blender.Prepare(texture, sampler, linear, tint, blend) && blender.Row(u, v, du, dv, n, dst, cache);
+}
+
+bool RowBlender::Prepare(const IDirect3DTexture9& texture, const Sampler& sampler, bool linear, uint32_t tint,
+                         const Blend& blend)
+{
+    if (!linear || (blend.mode != BlendMode::Alpha && blend.mode != BlendMode::Additive) || !BorderServes(sampler) ||
+        texture.Width() == 0 || texture.Height() == 0)
+        return false;
     m_width = static_cast<int>(texture.Width());
     m_height = static_cast<int>(texture.Height());
     m_pitch = static_cast<int>(texture.BorderedPitch());
+    m_base = texture.Bordered(sampler.u == Address::Wrap) + m_pitch + 1;
     m_tint = tint;
-    m_blend = blend;
+    const Kernels& kernels = ActiveKernels();
+    const int additive = blend.mode == BlendMode::Additive ? 1 : 0;
+    const int coloured = (tint & 0x00FFFFFFu) != 0x00FFFFFFu ? 1 : 0;
+    m_kernel = kernels.sampleBlend[additive][coloured];
+    m_cached = kernels.sampleBlendCached[additive][coloured];
     return true;
 }
 
-bool OnePassRows::Draw(int64_t u, int64_t v, int64_t du, int64_t dv, int n, uint32_t* dst, RowCache* cache)
+bool RowBlender::Row(int64_t u, int64_t v, int64_t du, int64_t dv, int n, uint32_t* dst, RowCache* cache) const
 {
     if (n <= 0)
         return true;
     if (n == 1)
         du = dv = 0;
     CentreLinear(u, v);
-    if (!m_served || !InsideBorder(m_width, m_height, true, u, v, du, dv, n))
+    if (!InsideBorder(u, v, du, dv, n, m_width, m_height, 1))
         return false;
-    if (!m_base)
-        m_base = m_texture->Bordered(m_wrap) + m_pitch + 1;
-    BorderedWalk walk;
-    FillWalk(m_base, m_pitch, u, v, du, dv, walk);
-    const Kernels& kernels = ActiveKernels();
-    if (cache && kernels.sampleBlendCached && walk.dv == 0 && ((n + 7) & ~7) <= RowCache::MAX_STEPS)
-        kernels.sampleBlendCached(*cache, walk, n, dst, m_tint, m_blend);
+    const BorderedWalk walk{m_base, m_pitch, static_cast<int32_t>(u), static_cast<int32_t>(v), static_cast<int32_t>(du),
+                            static_cast<int32_t>(dv)};
+    if (cache && m_cached && walk.dv == 0 && ((n + 7) & ~7) <= RowCache::MAX_STEPS)
+        m_cached(*cache, walk, n, dst, m_tint);
     else
-        kernels.sampleBlend(walk, n, dst, m_tint, m_blend);
+        m_kernel(walk, n, dst, m_tint);
     return true;
 }
 

@@ -453,9 +453,7 @@ void SampleLinear(const BorderedWalk& w, int n, uint32_t* out)
         if (i + 4 <= n) {
             Store(out + i, s);
         } else {
-            alignas(16) uint32_t last[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(last), s);
-            std::copy_n(last, n - i, out + i);
+            StorePartial(out + i, s, n - i);
         }
     });
 }
@@ -528,24 +526,11 @@ inline void SampleBlendMode(const BorderedWalk& walk, int n, uint32_t* dst, uint
             Store(dst + i, MODE == BlendMode::Alpha ? OverSse(s, d) : LightSse(s, d));
             return;
         }
-        alignas(16) uint32_t last[4] = {};
-        std::copy_n(dst + i, n - i, last);
-        __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(last));
-        _mm_store_si128(reinterpret_cast<__m128i*>(last), MODE == BlendMode::Alpha ? OverSse(s, d) : LightSse(s, d));
-        std::copy_n(last, n - i, dst + i);
+        const __m128i d = LoadPartial(dst + i, n - i);
+        StorePartial(dst + i, MODE == BlendMode::Alpha ? OverSse(s, d) : LightSse(s, d), n - i);
     });
 }
 
-void SampleBlend(const BorderedWalk& w, int n, uint32_t* dst, uint32_t tint, const Blend& blend)
-{
-    const bool coloured = (tint & 0x00FFFFFFu) != 0x00FFFFFFu;
-    if (blend.mode == BlendMode::Alpha)
-        coloured ? SampleBlendMode<BlendMode::Alpha, true>(w, n, dst, tint)
-                 : SampleBlendMode<BlendMode::Alpha, false>(w, n, dst, tint);
-    else
-        coloured ? SampleBlendMode<BlendMode::Additive, true>(w, n, dst, tint)
-                 : SampleBlendMode<BlendMode::Additive, false>(w, n, dst, tint);
-}
 
 #if defined(QUILLMOOR_BILINEAR_AVX2)
 // A row at one height through the cache: the steps' columns and weights, kept while the rows
@@ -640,17 +625,6 @@ void SampleBlendCachedMode(RowCache& cache, const BorderedWalk& w, int n, uint32
         __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), mask);
         _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), mask, MODE == BlendMode::Alpha ? Over8(s, d) : Light8(s, d));
     }
-}
-
-void SampleBlendCached(RowCache& cache, const BorderedWalk& w, int n, uint32_t* dst, uint32_t tint, const Blend& blend)
-{
-    const bool coloured = (tint & 0x00FFFFFFu) != 0x00FFFFFFu;
-    if (blend.mode == BlendMode::Alpha)
-        coloured ? SampleBlendCachedMode<BlendMode::Alpha, true>(cache, w, n, dst, tint)
-                 : SampleBlendCachedMode<BlendMode::Alpha, false>(cache, w, n, dst, tint);
-    else
-        coloured ? SampleBlendCachedMode<BlendMode::Additive, true>(cache, w, n, dst, tint)
-                 : SampleBlendCachedMode<BlendMode::Additive, false>(cache, w, n, dst, tint);
 }
 #endif
 

@@ -51,24 +51,27 @@ bool SampleTintBlendRow(const IDirect3DTexture9& texture, const Sampler& sampler
                         int64_t v, int64_t du, int64_t dv, int n, uint32_t* dst, uint32_t tint, const Blend& blend,
                         RowCache* cache = nullptr);
 
-// SampleTintBlendRow for the many rows of one draw: the texture, sampler, tint and blend are
-// checked once, each row then only for lying inside the texture's bordered copy.
-class OnePassRows
+// SampleTintBlendRow with what the rows of one draw share found once: the texture's bordered
+// copy and size, the tint, and the kernel for the blend, the tint and the processor.
+class RowBlender
 {
 public:
-    // False when no row of the draw goes in one pass.
+    // False where no row of the draw has one pass (a point filter, a blend other than Alpha or
+    // Additive, axes addressed so that the bordered copy does not serve, no texels).
     bool Prepare(const IDirect3DTexture9& texture, const Sampler& sampler, bool linear, uint32_t tint,
                  const Blend& blend);
-    // A row as SampleTintBlendRow draws it with the prepared texture, sampler, tint and blend.
-    bool Draw(int64_t u, int64_t v, int64_t du, int64_t dv, int n, uint32_t* dst, RowCache* cache = nullptr);
+    // One row, as SampleTintBlendRow draws it; false (nothing drawn) where it needs two passes.
+    bool Row(int64_t u, int64_t v, int64_t du, int64_t dv, int n, uint32_t* dst, RowCache* cache) const;
+
+    using Kernel = void (*)(const BorderedWalk&, int, uint32_t*, uint32_t);
+    using CachedKernel = void (*)(RowCache&, const BorderedWalk&, int, uint32_t*, uint32_t);
 
 private:
-    const IDirect3DTexture9* m_texture = nullptr;
-    const uint32_t* m_base = nullptr;  // texel (0, 0) of the bordered copy, once a row reads it
-    bool m_wrap = false, m_served = false;
-    int m_width = 0, m_height = 0, m_pitch = 0;
+    const uint32_t* m_base = nullptr;
+    int m_pitch = 0, m_width = 0, m_height = 0;
     uint32_t m_tint = 0;
-    Blend m_blend;
+    Kernel m_kernel = nullptr;
+    CachedKernel m_cached = nullptr;
 };
 
 // The instruction sets the bilinear kernels are built for, the best one the processor offers

@@ -12,6 +12,7 @@
 
 #include "platform/D3D9.h"
 #include "platform/D3DX9.h"
+#include "platform/internal/RasterKernels.h"
 
 namespace {
 
@@ -724,6 +725,77 @@ TEST_F(DeviceFixture, RowBlitAndTriangleWalkGiveTheSamePixels)
             differing += blitted[i] != device->BackBuffer()[i];
         EXPECT_EQ(differing, 0);
         EXPECT_NE(blitted[57 * 800 + 101], background[57 * 800 + 101]);
+    }
+}
+
+// Batches of sprites turned, scaled, mirrored and moved off the screen's edges, with white,
+// faded and coloured tints under every blend, drawn through the plain kernels and through each
+// vector level: the whole sprite path (per-sprite set-up, one-pass rows, shared texel rows)
+// gives the same frame at every level.
+TEST_F(DeviceFixture, SpriteBatchesGiveTheSameFrameAtEveryKernelLevel)
+{
+    // Round, soft-edged art with clear corners and clear patches inside, of several sizes.
+    std::vector<IDirect3DTexture9*> art;
+    for (auto [w, h] : {std::pair{32, 32}, std::pair{64, 48}, std::pair{5, 7}, std::pair{200, 12}}) {
+        std::vector<uint32_t> texels = RandomTexels(static_cast<size_t>(w) * h, static_cast<uint32_t>(w + h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double d = std::hypot((x + 0.5) / w - 0.5, (y + 0.5) / h - 0.5);
+                if (d > 0.5 || (x / 4 + y / 3) % 5 == 0)
+                    texels[y * w + x] &= 0x00FFFFFFu;
+            }
+        art.push_back(MakeTexture(w, h, texels));
+    }
+    const std::pair<DWORD, DWORD> blends[] = {{D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                                              {D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+                                              {D3DBLEND_ONE, D3DBLEND_ONE},
+                                              {D3DBLEND_DESTCOLOR, D3DBLEND_ZERO}};
+    const uint32_t tints[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0xFFFF4040u, 0x40A0FF10u, 0x00FFFFFFu};
+    const std::vector<uint32_t> background = RandomTexels(800 * 600, 17);
+    SetFilter(D3DTEXF_LINEAR);
+    SetAddress(D3DTADDRESS_MIRROR);
+
+    std::vector<plat::raster::Simd> levels = {plat::raster::Simd::Scalar};
+    for (plat::raster::Simd s : {plat::raster::Simd::Ssse3, plat::raster::Simd::Avx2})
+        if (s <= plat::raster::BestSimd())
+            levels.push_back(s);
+    std::vector<std::vector<uint32_t>> frames;
+    for (plat::raster::Simd level : levels) {
+        plat::raster::UseSimd(level);
+        std::copy(background.begin(), background.end(), device->BackBuffer());
+        std::mt19937 rng(23);
+        auto uniform = [&](float a, float b) { return a + (b - a) * static_cast<float>(rng() % 10001) / 10000.0f; };
+        sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
+        for (auto [src, dest] : blends) {
+            device->SetRenderState(D3DRS_SRCBLEND, src);
+            device->SetRenderState(D3DRS_DESTBLEND, dest);
+            for (int i = 0; i < 60; ++i) {
+                IDirect3DTexture9* t = art[rng() % art.size()];
+                // Turned, or only scaled (one in five mirrored), about a point that may lie off
+                // the screen.
+                const bool turned = rng() % 2 == 0;
+                const float scale = uniform(0.3f, 3.0f);
+                D3DXVECTOR2 at(uniform(-60, 860), uniform(-60, 660));
+                D3DXMATRIX m;
+                D3DXMatrixAffineTransformation2D(&m, scale, nullptr, turned ? uniform(-3.2f, 3.2f) : 0.0f, &at);
+                if (!turned && rng() % 5 == 0)
+                    m._11 = -m._11;
+                sprite->SetTransform(&m);
+                D3DXVECTOR3 centre(static_cast<float>(t->Width()) / 2, static_cast<float>(t->Height()) / 2, 0);
+                ASSERT_EQ(sprite->Draw(t, nullptr, &centre, nullptr, tints[rng() % 5]), D3D_OK);
+            }
+            sprite->Flush();
+        }
+        sprite->End();
+        frames.emplace_back(device->BackBuffer(), device->BackBuffer() + 800 * 600);
+    }
+    plat::raster::UseSimd(plat::raster::BestSimd());
+    EXPECT_NE(frames[0], background);
+    for (size_t i = 1; i < frames.size(); ++i) {
+        int differing = 0;
+        for (size_t p = 0; p < frames[i].size(); ++p)
+            differing += frames[i][p] != frames[0][p];
+        EXPECT_EQ(differing, 0) << "level " << static_cast<int>(levels[i]);
     }
 }
 

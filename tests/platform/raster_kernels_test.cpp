@@ -1,6 +1,6 @@
-// The rasteriser's bilinear kernels: the SSSE3 and AVX2 forms give the same bytes as the plain
-// form on random texel quads, and the one-pass sample-and-blend gives the same pixels as
-// sampling a row and then blending it.
+// The rasteriser's kernels: the SSSE3 and AVX2 forms of the bilinear kernels and the vector row
+// blends give the same bytes as the plain form on random texel quads and rows, and the one-pass
+// sample-and-blend gives the same pixels as sampling a row and then blending it.
 
 #include <gtest/gtest.h>
 
@@ -229,6 +229,43 @@ TEST_F(KernelLevels, NearlyUnscaledRowsBlendTheSamePixelsAsSamplingThenBlending)
     const std::vector<Row> rows = NearlyUnscaledRows(31, 400);
     ExpectOnePassEqualsTwoPasses({}, {0xFFFFFFFFu, 0x80FFFFFFu}, rows);
     ExpectOnePassEqualsTwoPasses({true, nullptr}, {0xFFFF4040u, 0x40A0FF10u}, rows);
+}
+
+TEST_F(KernelLevels, RowBlendsGiveTheSameBytesAtEveryLevelForEveryLength)
+{
+    // Sources with opaque and clear runs (where the vector rows copy or skip), rows of every
+    // length up to a few groups of four so that each kind of tail is met, at several starts.
+    std::mt19937 rng(31);
+    std::vector<uint32_t> source(96), background(96);
+    for (size_t i = 0; i < source.size(); ++i) {
+        const uint32_t a = (i / 20) % 3 == 0 ? 255 : (i / 20) % 3 == 1 ? 0 : rng() & 0xFF;
+        source[i] = (a << 24) | (rng() & 0xFFFFFF);
+        background[i] = rng();
+    }
+    const std::pair<DWORD, DWORD> factors[] = {{D3DBLEND_ONE, D3DBLEND_ZERO},
+                                               {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                                               {D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+                                               {D3DBLEND_ONE, D3DBLEND_ONE},
+                                               {D3DBLEND_DESTCOLOR, D3DBLEND_ZERO}};
+    for (auto [src, dest] : factors) {
+        const plat::raster::Blend blend = plat::raster::BlendFromStates(TRUE, src, dest);
+        for (uint32_t tint : {0xFFFFFFFFu, 0x80FFFFFFu, 0xFFFF4040u, 0x00FFFFFFu}) {
+            std::vector<std::vector<uint32_t>> results;
+            for (Simd level : Levels()) {
+                plat::raster::UseSimd(level);
+                std::vector<uint32_t> all;
+                for (int start : {0, 1, 19, 38})
+                    for (int n = 1; n <= 23; ++n) {
+                        std::vector<uint32_t> out = background;
+                        plat::raster::BlendRow(out.data() + start, source.data() + start + n, n, tint, blend);
+                        all.insert(all.end(), out.begin(), out.end());
+                    }
+                results.push_back(all);
+            }
+            for (size_t i = 1; i < results.size(); ++i)
+                EXPECT_EQ(results[i], results[0]) << "blend " << src << "/" << dest << ", tint " << std::hex << tint;
+        }
+    }
 }
 
 TEST_F(KernelLevels, AlphaFillGivesTheSameBytesAtEveryLevel)
