@@ -519,6 +519,38 @@ TEST_F(EndToEnd, FourPowersFireInAThirdChapterLevelItsMenuRestartsAndLeavesItAnd
     EXPECT_GT(after[SAVE_SCORE], kPlacedScore);
 }
 
+TEST_F(EndToEnd, TheUsersWindowRefusesBadNamesMakesChoosesAndDeletesAUserAndTheMenuShowsTablesAndCredits)
+{
+    const PlayedRun r = Play("users", "8-users");
+    ASSERT_TRUE(r.stuck.empty()) << Describe(r) << "\n" << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    // Too short, then taken (letter case aside): each refused in its window, no user made.
+    EXPECT_TRUE(r.Says("@ refused name-too-short"));
+    EXPECT_TRUE(r.Says("@ refused name-taken"));
+    auto stateAt = [&r](const std::string& step) {
+        const size_t at = r.output.find("@ step " + step + " ");
+        const size_t state = r.output.rfind("@ state ", at);
+        return at == std::string::npos || state == std::string::npos ? std::string()
+                                                                      : r.output.substr(state, r.output.find('\n', state) - state);
+    };
+    EXPECT_NE(stateAt("two users").find("users [Ann,Bob] user 1 "), std::string::npos) << stateAt("two users");
+    EXPECT_NE(stateAt("first user again").find("users [Ann,Bob] user 0 "), std::string::npos) << stateAt("first user again");
+    EXPECT_NE(stateAt("after the delete").find("users [Ann] user 0 "), std::string::npos) << stateAt("after the delete");
+    // On disk: Bob's record gone, users.dat with Ann alone, Ann's record kept.
+    EXPECT_FALSE(fs::exists(UserFile("Bob.sav")));
+    EXPECT_EQ(SaveRecord("Ann").size(), static_cast<size_t>(SAVE_ENTRIES));
+    const std::string users = ReadFileBytes(UserFile("users.dat"));
+    EXPECT_NE(users.find(std::string("A\0n\0n\0", 6)), std::string::npos);
+    EXPECT_EQ(users.find(std::string("B\0o\0b\0", 6)), std::string::npos) << "Bob left users.dat";
+    // The tables shown: the first, the next, back to the first, and round to the last.
+    std::vector<int> tables;
+    for (size_t at = 0; (at = r.output.find("@ table ", at)) != std::string::npos; at += 8)
+        tables.push_back(std::stoi(r.output.substr(at + 8)));
+    EXPECT_EQ(tables, (std::vector<int>{0, 1, 0, HIGH_SCORE_TABLES - 1}));
+    EXPECT_EQ(r.Count(SCREEN_CREDITS), 1) << Describe(r);
+    EXPECT_LT(r.StepFrame("credits picture"), r.StepFrame("quit"));
+}
+
 // A challenge run and the high-score table of its kind and mode.
 struct ChallengeCase
 {

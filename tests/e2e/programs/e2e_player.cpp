@@ -30,6 +30,7 @@
 #include "board/Board.h"
 #include "board/BoardEffect.h"
 #include "content/puzzles/Rules.h"
+#include "graphics/BitmapFont.h"
 #include "content/puzzles/Solver.h"
 #include "interface/InterfaceManager.h"
 #include "interface/WindowDefinitions.h"
@@ -59,6 +60,8 @@ const int kLoadingPrompt = 4;
 const int kBonusPlay = 1;
 // The window of the name boxes, which waits on the menu while there is no user.
 const int kNameWindow = 2;
+// The window of a refused name.
+const int kNameErrorWindow = 17;
 // The level menu's window.
 const int kLevelMenuWindow = 6;
 // The middle of the HUD's menu button.
@@ -1121,6 +1124,108 @@ std::vector<Step> PowersToChapterThree()
     return steps;
 }
 
+// A click on a line of the users list, once the users window takes input.
+Step ChooseUserLine(const char* name, int line)
+{
+    return {name, [line](Player& p) {
+                if (!p.Ready(IDC_USER_LIST))
+                    return false;
+                const CInterfaceElement* list = g_InterfaceManager.FindElement(IDC_USER_LIST);
+                const int height = g_Fonts[1].GetLineHeight();
+                p.ClickAt((list->m_TextRect.left + list->m_TextRect.right) / 2,
+                          list->m_TextRect.top + height * line + height / 2 - list->m_Value);
+                return true;
+            },
+            60};
+}
+
+// A name typed into the new-user window's box in place of what it held, and confirmed.
+void NameTyped(std::vector<Step>& steps, const char* name, const char* typed)
+{
+    steps.push_back(When(name, [](Player& p) { return p.Ready(IDC_NAMEBOX) && p.Ready(IDC_NAME_OK); },
+                         [](Player& p) {
+                             for (int k = 0; k < NAMEBOX_MAX_CHARS; ++k)
+                                 hl::QueueKey(p.m_Frame + 1 + 2 * k, VK_BACK, true, false),
+                                     hl::QueueKey(p.m_Frame + 2 + 2 * k, VK_BACK, false, false);
+                             p.Wait(2 * NAMEBOX_MAX_CHARS + 2);
+                         }));
+    steps.push_back(When("typed", [](Player&) { return true; }, [typed](Player& p) { p.Type(typed); }));
+    steps.push_back(Press("ok", IDC_NAME_OK));
+}
+
+// A name refused: its error window pictured and cancelled.
+void NameRefused(std::vector<Step>& steps, const char* name, const char* typed)
+{
+    NameTyped(steps, name, typed);
+    steps.push_back(When("refused", [](Player& p) { return p.WindowOpen(kNameErrorWindow) && p.Ready(IDC_CANCEL); },
+                         [name](Player& p) {
+                             std::printf("@ refused %s\n", name);
+                             p.Picture(name);
+                         }));
+    steps.push_back(Press("cancelled", IDC_CANCEL));
+}
+
+void State(std::vector<Step>& steps, const char* name)
+{
+    steps.push_back(When(name, [](Player& p) { return g_nGameScreen == SCREEN_MENU && p.Ready(IDC_PLAY); },
+                         [](Player& p) { p.ReportState(); }));
+}
+
+// The users window from the menu: a name too short and a name taken refused, a second user
+// made; the first chosen again from the list; the second deleted. The high scores with their
+// next and previous tables, the credits, and quit.
+std::vector<Step> UsersScoresCredits()
+{
+    std::vector<Step> steps;
+    NewUser(steps, "Ann");
+    steps.push_back(Press("users", IDC_USERS));
+    steps.push_back(When("users window", [](Player& p) { return p.Ready(IDC_NEW_USER); },
+                         [](Player& p) { p.Picture("users-window"); }));
+    steps.push_back(Press("new user", IDC_NEW_USER));
+    NameRefused(steps, "name-too-short", "Bo");
+    NameRefused(steps, "name-taken", "aNN");
+    NameTyped(steps, "second name", "Bob");
+    State(steps, "two users");
+    steps.push_back(Press("users", IDC_USERS));
+    steps.push_back(ChooseUserLine("first line", 0));
+    steps.push_back(Press("select", IDC_SELECT_USER));
+    State(steps, "first user again");
+    steps.push_back(Press("users", IDC_USERS));
+    steps.push_back(ChooseUserLine("second line", 1));
+    steps.push_back(Press("delete", IDC_DELETE_USER));
+    steps.push_back(When("delete confirmation", [](Player& p) { return p.Ready(IDC_DELETE_YES); },
+                         [](Player& p) { p.Picture("delete-confirmation"); }));
+    steps.push_back(Press("deleted", IDC_DELETE_YES));
+    steps.push_back(When("one user left", [](Player& p) { return p.Ready(IDC_SELECT_USER); },
+                         [](Player& p) { p.Picture("one-user-left"); }));
+    steps.push_back(Press("select", IDC_SELECT_USER));
+    State(steps, "after the delete");
+    // The tables: next, previous twice, each reported as shown.
+    steps.push_back(Press("high scores", IDC_HIGHSCORES));
+    for (const auto& [name, button] : {std::pair{"next table", IDC_NEXT_TABLE}, std::pair{"previous table", IDC_PREV_TABLE},
+                                       std::pair{"previous table", IDC_PREV_TABLE}})
+        steps.push_back({name, [button, name](Player& p) {
+                             if (!p.Ready(button))
+                                 return false;
+                             std::printf("@ table %d\n", g_nHighScoreTable);
+                             p.Picture(std::string("table-") + std::to_string(g_nHighScoreTable));
+                             return p.Click(button);
+                         },
+                         60});
+    steps.push_back(When("last table", [](Player& p) { return p.Ready(IDC_NEXT_TABLE); },
+                         [](Player&) { std::printf("@ table %d\n", g_nHighScoreTable); }));
+    steps.push_back(Press("high scores closed", IDC_BACK));
+    steps.push_back(When("menu", [](Player& p) { return g_nGameScreen == SCREEN_MENU && p.Ready(IDC_CREDITS); }));
+    steps.push_back(Press("credits", IDC_CREDITS));
+    steps.push_back(When("credits screen", [](Player& p) { return g_nGameScreen == SCREEN_CREDITS && p.Ready(IDC_BACK); },
+                         [](Player& p) { p.Wait(2 * kFramesPerSecond); }));
+    steps.push_back(When("credits picture", [](Player&) { return true; }, [](Player& p) { p.Picture("credits"); }));
+    steps.push_back(Press("credits closed", IDC_BACK));
+    AtMenu(steps);
+    Quit(steps);
+    return steps;
+}
+
 struct RunEntry
 {
     const char* name;
@@ -1141,6 +1246,7 @@ const RunEntry kRuns[] = {
     {"restarted", Restarted},
     {"first-level", ToFirstLevel},
     {"powers", PowersToChapterThree},
+    {"users", UsersScoresCredits},
 };
 
 void Observe(uint64_t frame)
