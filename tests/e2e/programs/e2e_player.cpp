@@ -1120,6 +1120,9 @@ std::vector<Step> PowersToChapterThree()
     ChapterWindowAndBonus(steps, true);
     steps.push_back(ChooseMode("level 76", IDC_MODE_PUSH));
     steps.push_back(LevelRuns("level 76 runs", "level-76"));
+    steps.push_back(When("level 76 a second on", [](Player& p) { return p.BoardTakesClick(); },
+                         [](Player& p) { p.Wait(kFramesPerSecond); }));
+    steps.push_back(When("level 76 picture", [](Player&) { return true; }, [](Player& p) { p.Picture("level-76-on"); }));
     AltF4(steps);
     return steps;
 }
