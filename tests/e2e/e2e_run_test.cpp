@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "GameFolder.h"
 #include "TestSupport.h"
 #include "board/Board.h"
+#include "scenes/Back.h"
 #include "shell/HighScores.h"
 #include "shell/SaveGame.h"
 #include "shell/ScreenFlow.h"
@@ -402,6 +404,151 @@ TEST_F(EndToEnd, TheHundredthLevelWonEndsTheCampaignOnTheCompletedScreenAndTheMe
         }
     EXPECT_TRUE(found) << "the campaign's score in its table";
     EXPECT_TRUE(fs::exists(fs::path(QUILLMOOR_BINARY_DIR) / "e2e-pictures" / "6-campaign-end" / "level-100-mid-play.png"));
+}
+
+// What a power did to the board, from the run's "@ power" line, or fired = false.
+struct PowerSeen
+{
+    bool fired = false;
+    float scoreBefore = 0, scoreAfter = 0;
+    int tilesBefore = 0, tilesAfter = 0, struck = 0, recoloured = 0, rowCleared = 0, cols = 0;
+};
+
+PowerSeen PowerLine(const PlayedRun& r, int power)
+{
+    PowerSeen seen;
+    const std::string tag = "@ power " + std::to_string(power) + " ";
+    const size_t at = r.output.find(tag);
+    if (at != std::string::npos)
+        seen.fired = std::sscanf(r.output.c_str() + at + tag.size(),
+                                 "score %f %f tiles %d %d struck %d recoloured %d row-cleared %d of %d",
+                                 &seen.scoreBefore, &seen.scoreAfter, &seen.tilesBefore, &seen.tilesAfter, &seen.struck,
+                                 &seen.recoloured, &seen.rowCleared, &seen.cols) == 8;
+    return seen;
+}
+
+// The background and the score of a level's board as it started to take clicks, from the run's
+// "@ background" lines: the nth start of that level; background 0 when none.
+struct LevelStart
+{
+    int background = 0;
+    float score = -1;
+};
+
+LevelStart StartOf(const PlayedRun& r, int level, int nth = 0)
+{
+    std::istringstream lines(r.output);
+    std::string line;
+    LevelStart start;
+    int l = 0;
+    while (std::getline(lines, line))
+        if (std::sscanf(line.c_str(), "@ background %d level %d score %f", &start.background, &l, &start.score) == 3 &&
+            l == level && nth-- == 0)
+            return start;
+    return {};
+}
+
+TEST_F(EndToEnd, FourPowersFireInAThirdChapterLevelItsMenuRestartsAndLeavesItAndTheChapterBonusTakesAHint)
+{
+    SKIP_LONG_RUN_UNDER_SANITIZERS();
+    PlaceCampaign("7-powers-user", {74});
+    // The five powers at their first level, the charge upgraded to the full.
+    std::vector<int32_t> save = SaveRecord("Ann");
+    ASSERT_EQ(save.size(), static_cast<size_t>(SAVE_ENTRIES));
+    for (int p = POWER_BOMB; p <= POWER_RECOLOUR; ++p)
+        save[SAVE_POWER_LEVEL + p] = 1;
+    save[SAVE_CHARGE_UPGRADE] = 3;
+    WriteFileBytes(UserFile("Ann.sav"), std::string(reinterpret_cast<const char*>(save.data()), save.size() * 4));
+
+    const PlayedRun r = Play("powers", "7-powers");
+    ASSERT_TRUE(r.stuck.empty()) << Describe(r) << "\n" << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    // Each power's effect, on the board it found at rest.
+    const PowerSeen reward = PowerLine(r, POWER_REWARD);
+    ASSERT_TRUE(reward.fired) << "reward";
+    EXPECT_GE(reward.scoreAfter - reward.scoreBefore, 250.0f) << "the first level of the reward";
+    EXPECT_EQ(reward.tilesAfter, reward.tilesBefore) << "the reward takes no tile";
+    const PowerSeen lightning = PowerLine(r, POWER_LIGHTNING);
+    ASSERT_TRUE(lightning.fired) << "lightning";
+    EXPECT_GE(lightning.struck, 2) << "the bolt and its forks";
+    const PowerSeen recolour = PowerLine(r, POWER_RECOLOUR);
+    ASSERT_TRUE(recolour.fired) << "colour change";
+    EXPECT_GE(recolour.recoloured, 2) << "the first tile and the spread";
+    EXPECT_EQ(recolour.tilesAfter, recolour.tilesBefore);
+    const PowerSeen blast = PowerLine(r, POWER_BLAST);
+    ASSERT_TRUE(blast.fired) << "blast";
+    EXPECT_GE(blast.rowCleared, 1) << "every tile of a row hit at once";
+    EXPECT_LE(blast.rowCleared, blast.cols);
+    // The level menu from the HUD's button, resumed: the board takes clicks again, and the level
+    // goes on through the powers.
+    EXPECT_LT(r.StepFrame("hud menu button"), r.StepFrame("level menu")) << Describe(r);
+    EXPECT_LT(r.StepFrame("resume"), r.StepFrame("resumed")) << Describe(r);
+    EXPECT_LT(r.StepFrame("resumed"), r.StepFrame("reward")) << Describe(r);
+    // Escape, Restart and its confirmation: the level starts again from nothing; Escape, Leave
+    // and its confirmation: the main menu, and the level is played again from the map.
+    EXPECT_LT(r.StepFrame("blast"), r.StepFrame("escape")) << Describe(r);
+    EXPECT_LT(r.StepFrame("restart-confirmation"), r.StepFrame("level 75 again")) << Describe(r);
+    float menuScores[3] = {-1, -1, -1};
+    size_t at = 0;
+    for (float& score : menuScores)
+        if ((at = r.output.find("@ level menu score ", at)) != std::string::npos)
+            score = std::stof(r.output.substr(at += 19));
+    EXPECT_GT(menuScores[1], 0.0f) << "scored before the restart";
+    EXPECT_EQ(StartOf(r, 75, 1).score, 0.0f) << "the restarted level's score";
+    EXPECT_EQ(menuScores[2], 0.0f) << "nothing played between the restart and the leave";
+    EXPECT_LT(r.StepFrame("leave-confirmation"), r.StepFrame("menu after the leave")) << Describe(r);
+    const auto level = std::find(r.screens.begin(), r.screens.end(), SCREEN_LEVEL);
+    ASSERT_NE(level, r.screens.end()) << Describe(r);
+    EXPECT_EQ(std::vector<int>(level, std::min(level + 3, r.screens.end())),
+              (std::vector<int>{SCREEN_LEVEL, SCREEN_MENU, SCREEN_MAP}))
+        << "the restart stays on the level, the leave goes to the menu: " << Describe(r);
+    // Won as a puzzle; the third chapter's end and its bonus.
+    ExpectPuzzleWonAsForeseen(r, "level 75 as a puzzle");
+    EXPECT_LT(r.StepFrame("chapter window"), r.StepFrame("hint")) << Describe(r);
+    EXPECT_LT(r.StepFrame("hint shown"), r.StepFrame("map after the bonus")) << Describe(r);
+    const size_t hint = r.output.find("@ hint cool-down ");
+    ASSERT_NE(hint, std::string::npos);
+    EXPECT_GT(std::stof(r.output.substr(hint + 17)), 55.0f) << "the hint button cools down for a minute";
+    EXPECT_EQ(StartOf(r, 75).background, BACK3);
+    EXPECT_EQ(StartOf(r, 76).background, BACK4);
+    const std::vector<int32_t> after = SaveRecord("Ann");
+    ASSERT_EQ(after.size(), static_cast<size_t>(SAVE_ENTRIES));
+    EXPECT_EQ(after[SAVE_LEVEL], 75);
+    EXPECT_EQ(after[SAVE_LEVEL_MODE + 74], GAME_MODE_PUZZLE + 1);
+    EXPECT_EQ(after[SAVE_BONUS_DONE1 + 2], 1) << "the third chapter's bonus is done";
+    EXPECT_GT(after[SAVE_SCORE], kPlacedScore);
+}
+
+TEST_F(EndToEnd, TheUsersWindowRefusesBadNamesMakesChoosesAndDeletesAUserAndTheMenuShowsTablesAndCredits)
+{
+    const PlayedRun r = Play("users", "8-users");
+    ASSERT_TRUE(r.stuck.empty()) << Describe(r) << "\n" << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    // Too short, then taken (letter case aside): each refused in its window, no user made.
+    EXPECT_TRUE(r.Says("@ refused name-too-short"));
+    EXPECT_TRUE(r.Says("@ refused name-taken"));
+    auto stateAt = [&r](const std::string& step) {
+        const size_t at = r.output.find("@ step " + step + " ");
+        const size_t state = r.output.rfind("@ state ", at);
+        return at == std::string::npos || state == std::string::npos ? std::string()
+                                                                      : r.output.substr(state, r.output.find('\n', state) - state);
+    };
+    EXPECT_NE(stateAt("two users").find("users [Ann,Bob] user 1 "), std::string::npos) << stateAt("two users");
+    EXPECT_NE(stateAt("first user again").find("users [Ann,Bob] user 0 "), std::string::npos) << stateAt("first user again");
+    EXPECT_NE(stateAt("after the delete").find("users [Ann] user 0 "), std::string::npos) << stateAt("after the delete");
+    // On disk: Bob's record gone, users.dat with Ann alone, Ann's record kept.
+    EXPECT_FALSE(fs::exists(UserFile("Bob.sav")));
+    EXPECT_EQ(SaveRecord("Ann").size(), static_cast<size_t>(SAVE_ENTRIES));
+    const std::string users = ReadFileBytes(UserFile("users.dat"));
+    EXPECT_NE(users.find(std::string("A\0n\0n\0", 6)), std::string::npos);
+    EXPECT_EQ(users.find(std::string("B\0o\0b\0", 6)), std::string::npos) << "Bob left users.dat";
+    // The tables shown: the first, the next, back to the first, and round to the last.
+    std::vector<int> tables;
+    for (size_t at = 0; (at = r.output.find("@ table ", at)) != std::string::npos; at += 8)
+        tables.push_back(std::stoi(r.output.substr(at + 8)));
+    EXPECT_EQ(tables, (std::vector<int>{0, 1, 0, HIGH_SCORE_TABLES - 1}));
+    EXPECT_EQ(r.Count(SCREEN_CREDITS), 1) << Describe(r);
+    EXPECT_LT(r.StepFrame("credits picture"), r.StepFrame("quit"));
 }
 
 // A challenge run and the high-score table of its kind and mode.

@@ -18,6 +18,7 @@
 //   @ stuck NAME frame F ...           a step did not come about in its time; the game is closed
 //   @ exit CODE
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include "board/Board.h"
 #include "board/BoardEffect.h"
 #include "content/puzzles/Rules.h"
+#include "graphics/BitmapFont.h"
 #include "content/puzzles/Solver.h"
 #include "interface/InterfaceManager.h"
 #include "interface/WindowDefinitions.h"
@@ -58,6 +60,14 @@ const int kLoadingPrompt = 4;
 const int kBonusPlay = 1;
 // The window of the name boxes, which waits on the menu while there is no user.
 const int kNameWindow = 2;
+// The window of a refused name.
+const int kNameErrorWindow = 17;
+// The level menu's window.
+const int kLevelMenuWindow = 6;
+// The middle of the HUD's menu button.
+const int kHudMenuX = 745, kHudMenuY = 579;
+// The hidden-items bonus's hint button.
+const int kHintButtonX = 615, kHintButtonY = 20;
 // Frames a screen stands without a transition before its picture is taken (1.5 s).
 const uint64_t kPictureDelay = 38;
 
@@ -134,8 +144,9 @@ public:
     }
 
     // The cell to click on the board: the group of three or more tiles of one colour at rest
-    // with the most collectible tiles, then the most tiles. False when there is none.
-    bool FindGroup(int* col, int* row, int* size) const
+    // (of that kind, when one is asked for) with the most collectible tiles, then the most
+    // tiles. False when there is none.
+    bool FindGroup(int* col, int* row, int* size, int onlyKind = -1) const
     {
         const int cols = g_Board.m_nCols, rows = g_Board.m_nRows;
         std::vector<int> seen(static_cast<size_t>(cols * rows), 0);
@@ -145,6 +156,8 @@ public:
                 if (seen[c * rows + r] || !Joins(g_Board.TileAt(c, r)))
                     continue;
                 const int kind = g_Board.TileAt(c, r)->m_Kind;
+                if (onlyKind >= 0 && kind != onlyKind)
+                    continue;
                 int count = 0, collectibles = 0;
                 std::vector<std::pair<int, int>> open{{c, r}};
                 seen[c * rows + r] = 1;
@@ -231,14 +244,74 @@ public:
         ClickAt(x, y);
         return true;
     }
-    // A click on the best group of the board, when the board takes one.
-    bool ClickGroup()
+    // A click on the best group of the board (of that kind, when there is one), when the board
+    // takes one.
+    bool ClickGroup(int kind = -1)
     {
         int col = 0, row = 0, size = 0;
-        if (!BoardTakesClick() || !FindGroup(&col, &row, &size))
+        if (!BoardTakesClick() || (!FindGroup(&col, &row, &size, kind) && !FindGroup(&col, &row, &size)))
             return false;
         ClickCell(col, row);
         return true;
+    }
+    // A click toward firing the power of that kind, whose charge grows while groups of its
+    // colour are cleared one after another and is lost to a group of another colour. Once the
+    // streak has begun it goes on while a group of the colour is there; before, the player
+    // clears a group of another colour when the groups of the colour that could then be cleared
+    // in a row (as far as the tiles on the board show) would hold more tiles.
+    bool ClickTowardPower(int kind)
+    {
+        pz::Board board;
+        if (!BoardTakesClick() || !ReadPuzzle(&board))
+            return false;
+        const bool streak = g_Board.m_ChosenPower == kind && g_Board.m_Charge > 0;
+        const pz::Move* own = LargestGroupOf(board, kind);
+        if (streak && own) {
+            ClickCell(own->col, own->row);
+            return true;
+        }
+        const int inRow = TilesInARow(board, kind);
+        int best = inRow;
+        pz::Move setUp{-1, -1};
+        for (const pz::Move& m : pz::GroupMoves(board)) {
+            if (pz::KindOf(board.At(m.col, m.row)) == kind)
+                continue;
+            pz::Board after = board;
+            if (pz::Click(after, m) && TilesInARow(after, kind) > best) {
+                best = TilesInARow(after, kind);
+                setUp = m;
+            }
+        }
+        if (setUp.col >= 0)
+            ClickCell(setUp.col, setUp.row);
+        else if (own)
+            ClickCell(own->col, own->row);
+        else
+            return ClickGroup();
+        return true;
+    }
+    // The largest group of that kind, or null.
+    static const pz::Move* LargestGroupOf(const pz::Board& board, int kind)
+    {
+        static pz::Move found;
+        size_t largest = 0;
+        for (const pz::Move& m : pz::GroupMoves(board))
+            if (pz::KindOf(board.At(m.col, m.row)) == kind && pz::GroupAt(board, m.col, m.row).size() > largest) {
+                largest = pz::GroupAt(board, m.col, m.row).size();
+                found = m;
+            }
+        return largest > 0 ? &found : nullptr;
+    }
+    // The tiles of the groups of that kind cleared one after another, the largest first.
+    static int TilesInARow(pz::Board board, int kind)
+    {
+        int tiles = 0;
+        while (const pz::Move* m = LargestGroupOf(board, kind)) {
+            tiles += static_cast<int>(pz::GroupAt(board, m->col, m->row).size());
+            if (!pz::Click(board, *m))
+                break;
+        }
+        return tiles;
     }
     // A click on the next group of the way to the puzzle's end, searched for in a copy of the
     // board as it stands and searched for again whenever the board is not the one foreseen. A
@@ -362,6 +435,7 @@ public:
     {
         m_Frame = frame;
         WatchScreens();
+        WatchPower();
         if (frame < m_Busy || g_bTransition || m_Next >= m_Steps.size())
             return;
         if (Chores())
@@ -386,6 +460,8 @@ public:
     }
 
     int m_GroupsClicked = 0;
+    // The powers seen fired and over, by power.
+    bool m_PowerOver[5] = {};
     // The clicks left of the puzzle's way, the next last; the last click, the board it was
     // made on and the board it should leave, and the message windows closed before it.
     std::vector<pz::Move> m_PuzzlePlan;
@@ -427,6 +503,66 @@ private:
         }
     }
 
+    // What a power does to the board, from its launch to its end, reported when it is over:
+    //   @ power K score BEFORE AFTER tiles BEFORE AFTER struck S recoloured R row-cleared N of C
+    // struck: the most tiles struck by lightning at once; recoloured: tiles that took the
+    // colour of the power's shots; row-cleared: the most tiles of a row all hit at once, of C
+    // columns. The last shots strike as the power ends: the board is watched on until it rests.
+    void WatchPower()
+    {
+        const bool launched = g_nGameScreen == SCREEN_LEVEL && g_Board.m_PowerState == POWER_STATE_RUNNING;
+        if (launched)
+            m_PowerSeen = m_Frame;
+        const bool running =
+            launched || (m_Watched >= 0 && g_nGameScreen == SCREEN_LEVEL && (m_Frame < m_PowerSeen + 5 || !g_Board.m_bAtRest));
+        if (launched && m_Watched < 0) {
+            m_Watched = g_Board.m_PowerToFire;
+            m_WatchStart = m_Frame;
+            m_ScoreBefore = g_Board.m_fScore;
+            m_TilesBefore = static_cast<int>(g_Board.m_Tiles.size());
+            m_Struck = m_RowCleared = 0;
+            m_RecolourKind = -1;
+            for (const CBoardEffect* e : g_Board.m_Effects)
+                if (e->m_Type == EFFECT_RECOLOUR)
+                    m_RecolourKind = e->m_Count;
+            m_KindsBefore.clear();
+            for (const CTile* t : g_Board.m_Tiles)
+                m_KindsBefore.emplace_back(t, t->m_Kind);
+        }
+        if (m_Watched < 0)
+            return;
+        if (running) {
+            int struck = 0;
+            for (const CTile* t : g_Board.m_Tiles)
+                struck += t->m_State == TILE_STRUCK ? 1 : 0;
+            m_Struck = std::max(m_Struck, struck);
+            for (int r = 0; r < g_Board.m_nRows; ++r) {
+                int present = 0, hit = 0;
+                for (int c = 0; c < g_Board.m_nCols; ++c)
+                    if (const CTile* t = g_Board.TileAt(c, r)) {
+                        ++present;
+                        hit += t->m_State == TILE_POWER_HIT ? 1 : 0;
+                    }
+                if (present > 0 && hit == present)
+                    m_RowCleared = std::max(m_RowCleared, present);
+            }
+            if (m_Frame == m_WatchStart + 10)
+                Picture(std::string("power-") + std::to_string(m_Watched));
+            return;
+        }
+        int recoloured = 0;
+        for (const auto& [tile, kind] : m_KindsBefore)
+            for (const CTile* t : g_Board.m_Tiles)
+                if (t == tile && kind != m_RecolourKind && t->m_Kind == m_RecolourKind)
+                    ++recoloured;
+        std::printf("@ power %d score %.0f %.0f tiles %d %zu struck %d recoloured %d row-cleared %d of %d frame %llu\n",
+                    m_Watched, m_ScoreBefore, g_Board.m_fScore, m_TilesBefore, g_Board.m_Tiles.size(), m_Struck,
+                    recoloured, m_RowCleared, g_Board.m_nCols, static_cast<unsigned long long>(m_Frame));
+        if (m_Watched >= 0 && m_Watched < 5)
+            m_PowerOver[m_Watched] = true;
+        m_Watched = -1;
+    }
+
     // What every run does on its way: the click on the loading screen's prompt, the click that
     // ends the map's chapter pictures, and the OK of the message windows that the game shows
     // once.
@@ -453,6 +589,12 @@ private:
         }
         return false;
     }
+
+    int m_Watched = -1;
+    uint64_t m_WatchStart = 0, m_PowerSeen = 0;
+    float m_ScoreBefore = 0;
+    int m_TilesBefore = 0, m_Struck = 0, m_RowCleared = 0, m_RecolourKind = -1;
+    std::vector<std::pair<const CTile*, int>> m_KindsBefore;
 
     std::vector<Step> m_Steps;
     size_t m_Next = 0;
@@ -723,8 +865,9 @@ std::vector<Step> Campaign()
     return steps;
 }
 
-// The chapter window on the map, the hidden-items bonus played to its end, the map again.
-void ChapterWindowAndBonus(std::vector<Step>& steps)
+// The chapter window on the map, the hidden-items bonus played to its end (with the hint
+// button's help first, when asked), the map again.
+void ChapterWindowAndBonus(std::vector<Step>& steps, bool hint = false)
 {
     steps.push_back(When("chapter window", [](Player&) {
         return g_nGameScreen == SCREEN_MAP && g_MapScreen.m_State == MAP_STATE_CHAPTER_END &&
@@ -734,11 +877,22 @@ void ChapterWindowAndBonus(std::vector<Step>& steps)
         p.ClickAt(400, 300);
     }, 120));
     steps.push_back(When("bonus", [](Player&) { return g_nGameScreen == SCREEN_BONUS && g_nScreenState == kBonusPlay; }));
+    if (hint) {
+        steps.push_back(When("hint", [](Player&) { return !g_InterfaceManager.m_bModalOpen; }, [](Player& p) {
+            p.Picture("bonus-before-hint");
+            p.ClickAt(kHintButtonX, kHintButtonY);
+        }));
+        // The sparkles over the next item, a few frames on.
+        steps.push_back(When("hint shown", [](Player&) { return g_fItemHintTimer > 0; }, [](Player& p) {
+            std::printf("@ hint cool-down %.1f\n", g_fItemHintTimer);
+            p.Wait(8);
+        }));
+        steps.push_back(When("hint picture", [](Player&) { return true; }, [](Player& p) { p.Picture("hint"); }));
+    }
     steps.push_back(PlayHiddenItems());
     steps.push_back(When("map after the bonus", [](Player& p) {
         return g_nGameScreen == SCREEN_MAP && g_MapScreen.m_State == MAP_STATE_IDLE && p.Ready(IDC_MODE_PUSH);
     }, [](Player& p) { p.Picture("map-after-bonus"); }));
-    AltF4(steps);
 }
 
 // From a save record with level 24 won: level 25 played, then the chapter's end.
@@ -749,6 +903,7 @@ std::vector<Step> ChapterEnd()
     ToMap(steps);
     WinLevel(steps, "level 25", IDC_MODE_PUSH);
     ChapterWindowAndBonus(steps);
+    AltF4(steps);
     return steps;
 }
 
@@ -761,6 +916,7 @@ std::vector<Step> ChapterBonus()
     steps.push_back(Press("play", IDC_PLAY));
     steps.push_back(Press("campaign", IDC_CAMPAIGN));
     ChapterWindowAndBonus(steps);
+    AltF4(steps);
     return steps;
 }
 
@@ -877,6 +1033,202 @@ std::vector<Step> ToFirstLevel()
     return steps;
 }
 
+// A level's board running and taking clicks, its background and the level's score reported:
+//   @ background BACK level L score S
+Step LevelRuns(const char* name, const char* picture)
+{
+    return When(name, [](Player& p) { return p.BoardTakesClick(); }, [picture](Player& p) {
+        std::printf("@ background %d level %d score %.0f\n", g_Back.m_State, g_SaveData[SAVE_LEVEL] + 1,
+                    g_Board.m_fScore);
+        p.Picture(picture);
+    });
+}
+
+// The level menu opened over a running board, by the Escape key or by the HUD's menu button;
+// the level's score reported:
+//   @ level menu score S
+void OpenLevelMenu(std::vector<Step>& steps, const char* name, bool button)
+{
+    steps.push_back(When(name, [](Player& p) { return p.BoardTakesClick(); }, [button](Player& p) {
+        std::printf("@ level menu score %.0f\n", g_Board.m_fScore);
+        if (button)
+            p.ClickAt(kHudMenuX, kHudMenuY);
+        else
+            p.Key(VK_ESCAPE);
+    }));
+}
+
+// A button of the level menu, its confirmation window (pictured), and the confirming button.
+void Confirm(std::vector<Step>& steps, const char* name, int button, const char* confirmation, int yes)
+{
+    steps.push_back(Press(name, button));
+    steps.push_back(When(confirmation, [yes](Player& p) { return p.Ready(yes); },
+                         [confirmation](Player& p) { p.Picture(confirmation); }));
+    steps.push_back(Press("confirmed", yes));
+}
+
+// From a save record with 74 levels won and the five powers bought: level 75 played in refill.
+// The HUD's menu button opens the level menu, which is resumed; the player clears groups of one
+// power's colour until that power has fired and is over, for the reward, the lightning, the
+// colour change and the blast in turn (the level retried when it runs out first). Escape and the level menu's Restart, confirmed, start the
+// level again; Escape and Leave, confirmed, go to the main menu. Level 75 is then won as a
+// puzzle; the third chapter's end with its bonus, the hint used; level 76 started on the map.
+std::vector<Step> PowersToChapterThree()
+{
+    std::vector<Step> steps;
+    AtMenu(steps);
+    ToMap(steps);
+    steps.push_back(ChooseMode("level 75", IDC_MODE_REFILL));
+    steps.push_back(LevelRuns("level 75 runs", "level-75"));
+    OpenLevelMenu(steps, "hud menu button", true);
+    steps.push_back(When("level menu", [](Player& p) { return p.Ready(IDC_RESTART); },
+                         [](Player& p) { p.Picture("level-menu"); }));
+    steps.push_back(Press("resume", IDC_BACK));
+    steps.push_back(When("resumed", [](Player& p) { return p.BoardTakesClick() && !p.WindowOpen(kLevelMenuWindow); }));
+    static const struct
+    {
+        const char* name;
+        int power;
+    } powers[] = {{"reward", POWER_REWARD},
+                  {"lightning", POWER_LIGHTNING},
+                  {"colour change", POWER_RECOLOUR},
+                  {"blast", POWER_BLAST}};
+    for (const auto& power : powers)
+        steps.push_back({power.name, [kind = power.power](Player& p) {
+                             if (p.m_PowerOver[kind])
+                                 return p.BoardTakesClick();
+                             // The level may run out before the power is seen: it is retried.
+                             if (p.Ready(IDC_BACK_TO_MAP) && p.Click(IDC_RETRY)) {
+                                 std::printf("@ retried after a loss frame %llu\n",
+                                             static_cast<unsigned long long>(p.m_Frame));
+                                 return false;
+                             }
+                             p.ClickTowardPower(kind);
+                             return false;
+                         },
+                         600});
+    OpenLevelMenu(steps, "escape", false);
+    Confirm(steps, "restart", IDC_RESTART, "restart-confirmation", IDC_RESTART_YES);
+    steps.push_back(LevelRuns("level 75 again", "level-75-again"));
+    OpenLevelMenu(steps, "escape again", false);
+    Confirm(steps, "leave", IDC_LEAVE, "leave-confirmation", IDC_LEAVE_YES);
+    steps.push_back(When("menu after the leave", [](Player& p) {
+        return g_nGameScreen == SCREEN_MENU && p.Ready(IDC_PLAY);
+    }, [](Player& p) { p.Picture("menu-after-leave"); }));
+    ToMap(steps);
+    WinLevel(steps, "level 75 as a puzzle", IDC_MODE_PUZZLE);
+    ChapterWindowAndBonus(steps, true);
+    steps.push_back(ChooseMode("level 76", IDC_MODE_PUSH));
+    steps.push_back(LevelRuns("level 76 runs", "level-76"));
+    steps.push_back(When("level 76 a second on", [](Player& p) { return p.BoardTakesClick(); },
+                         [](Player& p) { p.Wait(kFramesPerSecond); }));
+    steps.push_back(When("level 76 picture", [](Player&) { return true; }, [](Player& p) { p.Picture("level-76-on"); }));
+    AltF4(steps);
+    return steps;
+}
+
+// A click on a line of the users list, once the users window takes input.
+Step ChooseUserLine(const char* name, int line)
+{
+    return {name, [line](Player& p) {
+                if (!p.Ready(IDC_USER_LIST))
+                    return false;
+                const CInterfaceElement* list = g_InterfaceManager.FindElement(IDC_USER_LIST);
+                const int height = g_Fonts[1].GetLineHeight();
+                p.ClickAt((list->m_TextRect.left + list->m_TextRect.right) / 2,
+                          list->m_TextRect.top + height * line + height / 2 - list->m_Value);
+                return true;
+            },
+            60};
+}
+
+// A name typed into the new-user window's box in place of what it held, and confirmed.
+void NameTyped(std::vector<Step>& steps, const char* name, const char* typed)
+{
+    steps.push_back(When(name, [](Player& p) { return p.Ready(IDC_NAMEBOX) && p.Ready(IDC_NAME_OK); },
+                         [](Player& p) {
+                             for (int k = 0; k < NAMEBOX_MAX_CHARS; ++k)
+                                 hl::QueueKey(p.m_Frame + 1 + 2 * k, VK_BACK, true, false),
+                                     hl::QueueKey(p.m_Frame + 2 + 2 * k, VK_BACK, false, false);
+                             p.Wait(2 * NAMEBOX_MAX_CHARS + 2);
+                         }));
+    steps.push_back(When("typed", [](Player&) { return true; }, [typed](Player& p) { p.Type(typed); }));
+    steps.push_back(Press("ok", IDC_NAME_OK));
+}
+
+// A name refused: its error window pictured and cancelled.
+void NameRefused(std::vector<Step>& steps, const char* name, const char* typed)
+{
+    NameTyped(steps, name, typed);
+    steps.push_back(When("refused", [](Player& p) { return p.WindowOpen(kNameErrorWindow) && p.Ready(IDC_CANCEL); },
+                         [name](Player& p) {
+                             std::printf("@ refused %s\n", name);
+                             p.Picture(name);
+                         }));
+    steps.push_back(Press("cancelled", IDC_CANCEL));
+}
+
+void State(std::vector<Step>& steps, const char* name)
+{
+    steps.push_back(When(name, [](Player& p) { return g_nGameScreen == SCREEN_MENU && p.Ready(IDC_PLAY); },
+                         [](Player& p) { p.ReportState(); }));
+}
+
+// The users window from the menu: a name too short and a name taken refused, a second user
+// made; the first chosen again from the list; the second deleted. The high scores with their
+// next and previous tables, the credits, and quit.
+std::vector<Step> UsersScoresCredits()
+{
+    std::vector<Step> steps;
+    NewUser(steps, "Ann");
+    steps.push_back(Press("users", IDC_USERS));
+    steps.push_back(When("users window", [](Player& p) { return p.Ready(IDC_NEW_USER); },
+                         [](Player& p) { p.Picture("users-window"); }));
+    steps.push_back(Press("new user", IDC_NEW_USER));
+    NameRefused(steps, "name-too-short", "Bo");
+    NameRefused(steps, "name-taken", "aNN");
+    NameTyped(steps, "second name", "Bob");
+    State(steps, "two users");
+    steps.push_back(Press("users", IDC_USERS));
+    steps.push_back(ChooseUserLine("first line", 0));
+    steps.push_back(Press("select", IDC_SELECT_USER));
+    State(steps, "first user again");
+    steps.push_back(Press("users", IDC_USERS));
+    steps.push_back(ChooseUserLine("second line", 1));
+    steps.push_back(Press("delete", IDC_DELETE_USER));
+    steps.push_back(When("delete confirmation", [](Player& p) { return p.Ready(IDC_DELETE_YES); },
+                         [](Player& p) { p.Picture("delete-confirmation"); }));
+    steps.push_back(Press("deleted", IDC_DELETE_YES));
+    steps.push_back(When("one user left", [](Player& p) { return p.Ready(IDC_SELECT_USER); },
+                         [](Player& p) { p.Picture("one-user-left"); }));
+    steps.push_back(Press("select", IDC_SELECT_USER));
+    State(steps, "after the delete");
+    // The tables: next, previous twice, each reported as shown.
+    steps.push_back(Press("high scores", IDC_HIGHSCORES));
+    for (const auto& [name, button] : {std::pair{"next table", IDC_NEXT_TABLE}, std::pair{"previous table", IDC_PREV_TABLE},
+                                       std::pair{"previous table", IDC_PREV_TABLE}})
+        steps.push_back({name, [button, name](Player& p) {
+                             if (!p.Ready(button))
+                                 return false;
+                             std::printf("@ table %d\n", g_nHighScoreTable);
+                             p.Picture(std::string("table-") + std::to_string(g_nHighScoreTable));
+                             return p.Click(button);
+                         },
+                         60});
+    steps.push_back(When("last table", [](Player& p) { return p.Ready(IDC_NEXT_TABLE); },
+                         [](Player&) { std::printf("@ table %d\n", g_nHighScoreTable); }));
+    steps.push_back(Press("high scores closed", IDC_BACK));
+    steps.push_back(When("menu", [](Player& p) { return g_nGameScreen == SCREEN_MENU && p.Ready(IDC_CREDITS); }));
+    steps.push_back(Press("credits", IDC_CREDITS));
+    steps.push_back(When("credits screen", [](Player& p) { return g_nGameScreen == SCREEN_CREDITS && p.Ready(IDC_BACK); },
+                         [](Player& p) { p.Wait(2 * kFramesPerSecond); }));
+    steps.push_back(When("credits picture", [](Player&) { return true; }, [](Player& p) { p.Picture("credits"); }));
+    steps.push_back(Press("credits closed", IDC_BACK));
+    AtMenu(steps);
+    Quit(steps);
+    return steps;
+}
+
 struct RunEntry
 {
     const char* name;
@@ -896,6 +1248,8 @@ const RunEntry kRuns[] = {
     {"options", OptionsThenAltF4},
     {"restarted", Restarted},
     {"first-level", ToFirstLevel},
+    {"powers", PowersToChapterThree},
+    {"users", UsersScoresCredits},
 };
 
 void Observe(uint64_t frame)
