@@ -8,7 +8,6 @@
 //   @ step NAME frame F screen S       a step of the run was done in frame F
 //   @ screen S frame F                 screen S was entered
 //   @ message ID frame F               message window ID was closed with its OK button
-//   @ input F click X Y | type TEXT | key VK [alt]   input chosen, taking effect in frame F
 //   @ picture PATH                     a picture was saved
 //   @ state ...                        the user, settings, save record and high scores
 //   @ level window L open MODES        the modes that level L's window offers
@@ -208,7 +207,6 @@ public:
     // other input is chosen until the click is over.
     void ClickAt(int x, int y)
     {
-        ReportInput(3, "click " + std::to_string(x) + " " + std::to_string(y));
         hl::QueueMouseMove(m_Frame + 1, x, y);
         hl::QueueMouseButton(m_Frame + 3, 1, true, x, y);
         hl::QueueMouseButton(m_Frame + 5, 1, false, x, y);
@@ -217,7 +215,6 @@ public:
     // The mouse goes to (x, y) and the button down in the same frame: for targets that move.
     void PressAt(int x, int y)
     {
-        ReportInput(1, "click " + std::to_string(x) + " " + std::to_string(y));
         hl::QueueMouseMove(m_Frame + 1, x, y);
         hl::QueueMouseButton(m_Frame + 1, 1, true, x, y);
         hl::QueueMouseButton(m_Frame + 3, 1, false, x, y);
@@ -367,14 +364,12 @@ public:
     }
     void Type(const char* text)
     {
-        ReportInput(1, std::string("type ") + text);
         for (const char* c = text; *c; ++c)
             hl::QueueChar(m_Frame + 1, static_cast<char32_t>(*c));
         Wait(3);
     }
     void Key(int virtualKey, bool alt = false)
     {
-        ReportInput(1, "key " + std::to_string(virtualKey) + (alt ? " alt" : ""));
         hl::QueueKey(m_Frame + 1, virtualKey, true, alt);
         hl::QueueKey(m_Frame + 2, virtualKey, false, alt);
         Wait(4);
@@ -473,14 +468,6 @@ public:
     int m_MessagesClosed = 0;
 
 private:
-    // "@ input F what": the input that the player chose, with the frame it takes effect in, for
-    // replaying the run with real input in a window.
-    void ReportInput(int ahead, const std::string& what) const
-    {
-        std::printf("@ input %llu %s\n", static_cast<unsigned long long>(m_Frame + static_cast<uint64_t>(ahead)),
-                    what.c_str());
-    }
-
     static bool Joins(const CTile* t)
     {
         return t && t->m_Kind != TILE_STONE && t->m_State == TILE_IDLE && t->m_MoveX == 0 && t->m_MoveY == 0;
@@ -1018,21 +1005,6 @@ std::vector<Step> Restarted()
     return steps;
 }
 
-// The first start as far as the first level's board, for replaying in a window.
-std::vector<Step> ToFirstLevel()
-{
-    std::vector<Step> steps;
-    NewUser(steps, "Ann");
-    ToMap(steps);
-    steps.push_back(ChooseMode("level 1", IDC_MODE_PUSH));
-    steps.push_back(When("level 1 runs", [](Player&) {
-        return g_nGameScreen == SCREEN_LEVEL && g_Board.m_State >= BOARD_PLAY_PUSH && g_Board.m_Result == RESULT_NONE &&
-               !g_InterfaceManager.m_bModalOpen;
-    }, [](Player& p) { p.Picture("level-1"); }));
-    AltF4(steps);
-    return steps;
-}
-
 // A level's board running and taking clicks, its background and the level's score reported:
 //   @ background BACK level L score S
 Step LevelRuns(const char* name, const char* picture)
@@ -1247,7 +1219,6 @@ const RunEntry kRuns[] = {
     {"endless", [] { return ChallengeRun(IDC_CHALLENGE_ENDLESS, 200); }},
     {"options", OptionsThenAltF4},
     {"restarted", Restarted},
-    {"first-level", ToFirstLevel},
     {"powers", PowersToChapterThree},
     {"users", UsersScoresCredits},
 };
