@@ -388,12 +388,31 @@ bool BlendRowFast(uint32_t* dst, const uint32_t* src, int n, uint32_t tint, cons
 }  // namespace
 #endif
 
+#if defined(QUILLMOOR_SIMD_KERNELS)
+namespace {
+namespace avx2 {
+// The untinted blends of the first whole eights of n pixels; return how many.
+int BlendAlpha(uint32_t* dst, const uint32_t* src, int n);
+int BlendAdditive(uint32_t* dst, const uint32_t* src, int n);
+}  // namespace avx2
+}  // namespace
+#endif
+
 void BlendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t tint, const Blend& blend)
 {
     if (tint == 0xFFFFFFFFu && blend.mode == BlendMode::Replace) {
         std::copy_n(src, n, dst);
         return;
     }
+#if defined(QUILLMOOR_SIMD_KERNELS)
+    if (tint == 0xFFFFFFFFu && ActiveSimd() == Simd::Avx2 &&
+        (blend.mode == BlendMode::Alpha || blend.mode == BlendMode::Additive)) {
+        const int done = blend.mode == BlendMode::Alpha ? avx2::BlendAlpha(dst, src, n) : avx2::BlendAdditive(dst, src, n);
+        dst += done;
+        src += done;
+        n -= done;
+    }
+#endif
 #if defined(__SSE2__)
     // The plain level keeps the pixel by pixel form, the one the vector rows must equal.
     if (ActiveSimd() != Simd::Scalar &&

@@ -629,6 +629,40 @@ void SampleBlendCachedMode(RowCache& cache, const BorderedWalk& w, int n, uint32
 #endif
 
 #if defined(QUILLMOOR_BILINEAR_AVX2)
+template <BlendMode MODE>
+int BlendWide(uint32_t* dst, const uint32_t* src, int n)
+{
+    // Eight at a time: clear sources leave their pixels, opaque ones replace them (alpha).
+    const __m256i alpha8 = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i alpha = _mm256_and_si256(s, alpha8);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_setzero_si256())) == -1)
+            continue;
+        auto* out = reinterpret_cast<__m256i*>(dst + i);
+        if (MODE == BlendMode::Alpha && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alpha8)) == -1) {
+            _mm256_storeu_si256(out, s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(out);
+        _mm256_storeu_si256(out, MODE == BlendMode::Alpha ? Over8(s, d) : Light8(s, d));
+    }
+    return i;
+}
+
+int BlendAlpha(uint32_t* dst, const uint32_t* src, int n)
+{
+    return BlendWide<BlendMode::Alpha>(dst, src, n);
+}
+
+int BlendAdditive(uint32_t* dst, const uint32_t* src, int n)
+{
+    return BlendWide<BlendMode::Additive>(dst, src, n);
+}
+#endif
+
+#if defined(QUILLMOOR_BILINEAR_AVX2)
 int FillAlpha(uint32_t* dst, int n, uint32_t colour)
 {
     // d = round((c a + d (255 - a)) / 255), with c a fixed for the row.

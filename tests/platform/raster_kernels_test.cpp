@@ -234,9 +234,9 @@ TEST_F(KernelLevels, NearlyUnscaledRowsBlendTheSamePixelsAsSamplingThenBlending)
 TEST_F(KernelLevels, RowBlendsGiveTheSameBytesAtEveryLevelForEveryLength)
 {
     // Sources with opaque and clear runs (where the vector rows copy or skip), rows of every
-    // length up to a few groups of four so that each kind of tail is met, at several starts.
+    // length up to a few groups of eight so that each kind of tail is met, at several starts.
     std::mt19937 rng(31);
-    std::vector<uint32_t> source(96), background(96);
+    std::vector<uint32_t> source(160), background(160);
     for (size_t i = 0; i < source.size(); ++i) {
         const uint32_t a = (i / 20) % 3 == 0 ? 255 : (i / 20) % 3 == 1 ? 0 : rng() & 0xFF;
         source[i] = (a << 24) | (rng() & 0xFFFFFF);
@@ -255,7 +255,7 @@ TEST_F(KernelLevels, RowBlendsGiveTheSameBytesAtEveryLevelForEveryLength)
                 plat::raster::UseSimd(level);
                 std::vector<uint32_t> all;
                 for (int start : {0, 1, 19, 38})
-                    for (int n = 1; n <= 23; ++n) {
+                    for (int n = 1; n <= 41; ++n) {
                         std::vector<uint32_t> out = background;
                         plat::raster::BlendRow(out.data() + start, source.data() + start + n, n, tint, blend);
                         all.insert(all.end(), out.begin(), out.end());
