@@ -258,11 +258,6 @@ public:
     // One frame of tile states and motion; the number of tiles deleted. Writes m_bTilesIdle,
     // m_bNoFall and m_bNoSlide.
     int32_t UpdateTiles(float elapsed);
-    // Its three steps: the tiles' state changes (the deleted count), then the falls and rises,
-    // then the slides, which wait until no tile falls.
-    int32_t UpdateTileStates(float elapsed);
-    void UpdateFalls(float elapsed);
-    void UpdateSlides(float elapsed);
     void StartCellWave();
 
     // Gravity: each sets the cells at once and gives the moved tiles their targets; true when
@@ -458,6 +453,12 @@ private:
     void RenderGlows(IDirect3DDevice9* device);
     void RenderIdleHint();
 
+    // UpdateTiles's three steps: the tiles' state changes (the deleted count), then the falls and
+    // rises, then the slides, which wait until no tile falls.
+    int32_t UpdateTileStates(float elapsed);
+    void UpdateFalls(float elapsed);
+    void UpdateSlides(float elapsed);
+
     void FreeColumns();
     bool FallPass(bool keepLockedStones);
     void SlideTile(int fromCol, int toCol, int row);
@@ -494,6 +495,8 @@ private:
     void GoalCheck(bool cancelFirst);
     bool ClockRanOut(float elapsed);
     void UpdateClockWarning();
+    // The looping warning silenced, and known to be.
+    void StopClockWarning();
     void EndOnTimeOut(float elapsed);
     void AnnounceEnd(int result, int stringId, bool cancelPower);
     void WinCelebration();

@@ -229,8 +229,7 @@ bool CBoard::UpdateRewardEffect(CBoardEffect* effect, float elapsed)
         g_ParticleSystem.Burst(x, y, 0xFF00FF00);
         // Out of the last half minute the looping warning tick stops; one tick marks the gift.
         if (m_fTimeLimit - m_fTimeUsed > kClockWarningTime) {
-            m_bClockWarning = 0;
-            StopBoardSound(SOUND_CLOCK_WARNING);
+            StopClockWarning();
         }
         PlayBoardSound(SOUND_CLOCK_WARNING);
     }

@@ -76,8 +76,7 @@ bool RowPlayState(int state)
 
 void CBoard::SetResults(int challenge, int mode)
 {
-    m_bClockWarning = 0;
-    StopBoardSound(SOUND_CLOCK_WARNING);
+    StopClockWarning();
     m_ResultPanel = (challenge == 0 ? PANEL_CAMPAIGN : PANEL_RUN) + (mode == GAME_MODE_PUZZLE ? 1 : 0);
     m_TallyStep = 0;
     m_fTallyTimer = 0;
@@ -91,8 +90,7 @@ void CBoard::SetResults(int challenge, int mode)
     SetBoardString(STR_RESULT_TOTAL, L"0");
     SetNumber(STR_RESULT_BEST_COMBO, (int)m_BestCombo);
     // The run's best combo so far counts this level's too, as the level's banking will.
-    const int32_t levelBest = (int32_t)std::min<uint32_t>(m_BestCombo, INT32_MAX);
-    SetNumber(STR_RESULT_BEST_COMBO_RUN, std::max(g_SaveData[SAVE_BEST_COMBO], levelBest));
+    SetNumber(STR_RESULT_BEST_COMBO_RUN, std::max(g_SaveData[SAVE_BEST_COMBO], (int32_t)m_BestCombo));
     SetNumber(STR_RESULT_TILES, m_TilesRemoved);
     SetNumber(STR_RESULT_TILES_RUN, m_TilesRemoved + g_SaveData[SAVE_TILES_REMOVED]);
     SetNumber(STR_RESULT_POWERS, m_PowersFired);

@@ -206,8 +206,7 @@ bool CBoard::ClockRanOut(float elapsed)
     bool ends = false;
     if (m_fTimeUsed > m_fTimeLimit) {
         m_fTimeUsed = m_fTimeLimit;
-        m_bClockWarning = 0;
-        StopBoardSound(SOUND_CLOCK_WARNING);
+        StopClockWarning();
         PlayBoardSoundUnlessPlaying(SOUND_TIME_UP);
         ends = m_PowerState == POWER_STATE_IDLE && m_bAtRest && m_Effects.empty();
     } else {
@@ -228,9 +227,14 @@ void CBoard::UpdateClockWarning()
         m_bClockWarning = 1;
         LoopBoardSound(SOUND_CLOCK_WARNING);
     } else if (left > kClockWarningTime && m_bClockWarning) {
-        m_bClockWarning = 0;
-        StopBoardSound(SOUND_CLOCK_WARNING);
+        StopClockWarning();
     }
+}
+
+void CBoard::StopClockWarning()
+{
+    m_bClockWarning = 0;
+    StopBoardSound(SOUND_CLOCK_WARNING);
 }
 
 // The clock of the row modes: in a challenge run the time up ends the run, else it loses the
@@ -329,26 +333,10 @@ void CBoard::FirstTimeMessages()
 {
     if (!m_bAtRest || m_bPowerActive || m_Result != RESULT_NONE)
         return;
-    switch (m_GameMode) {
-    case GAME_MODE_PUSH:
-        if (g_SaveData[SAVE_PUSH_WINS] == 0)
-            ShowBoardMessage(MSG_FIRST_PUSH);
-        break;
-    case GAME_MODE_DROP:
-        if (g_SaveData[SAVE_DROP_WINS] == 0)
-            ShowBoardMessage(MSG_FIRST_DROP);
-        break;
-    case GAME_MODE_REFILL:
-        if (g_SaveData[SAVE_REFILL_WINS] == 0)
-            ShowBoardMessage(MSG_FIRST_REFILL);
-        break;
-    case GAME_MODE_PUZZLE:
-        if (g_SaveData[SAVE_PUZZLE_WINS] == 0)
-            ShowBoardMessage(MSG_FIRST_PUZZLE);
-        break;
-    default:
-        break;
-    }
+    // A mode's rules, until its first campaign win (the catch bonus has none).
+    static const int kFirstInMode[] = {MSG_FIRST_PUSH, MSG_FIRST_REFILL, MSG_FIRST_DROP, MSG_FIRST_PUZZLE};
+    if (m_GameMode <= GAME_MODE_PUZZLE && g_SaveData[SAVE_MODE_LEVEL0 + m_GameMode] == 0)
+        ShowBoardMessage(kFirstInMode[m_GameMode]);
     if (g_SaveData[MSG_LOCKED_TILES] == 0 && g_FirstLockedCell[0] != -1)
         ShowBoardMessage(MSG_LOCKED_TILES);
     if (g_SaveData[MSG_STONES] == 0 && g_FirstStoneCell[0] != -1)

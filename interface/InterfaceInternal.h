@@ -12,8 +12,6 @@ extern float g_fBlinkTimer;
 extern BYTE g_bCaptured;
 extern int g_nCapturedId;
 
-// The sound of a press on any element and of a character typed into a name box.
-
 inline bool IsHovered(const CInterfaceElement* e)
 {
     return (e->m_State & 0x0F) != 0;

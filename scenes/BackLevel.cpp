@@ -377,7 +377,6 @@ void CBack::RenderParticles(float time)
     default:
         return;
     }
-    g_pSprite->Flush();
     SetBlendAdditive(m_pDevice, false);
     Identity();
 }
