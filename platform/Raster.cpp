@@ -205,8 +205,7 @@ void DrawStageRow(const StageSampling& s, double x, double y, double x0, double 
 {
     int64_t u = Fixed16(s.u.At(x, y, x0, y0));
     int64_t v = Fixed16(s.v.At(x, y, x0, y0));
-    if (s.onePass ? s.onePass->Row(u, v, s.du, s.dv, n, dst, cache)
-                  : SampleTintBlendRow(*s.texture, s.sampler, s.linear, u, v, s.du, s.dv, n, dst, tint, blend, cache))
+    if (s.onePass && s.onePass->Row(u, v, s.du, s.dv, n, dst, cache))
         return;
     SampleRow(*s.texture, s.sampler, s.linear, u, v, s.du, s.dv, n, scratch);
     BlendRow(dst, scratch, n, tint, blend);

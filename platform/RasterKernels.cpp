@@ -289,11 +289,9 @@ inline __m128i LightSse(__m128i s, __m128i d)
 }
 
 // Four source pixels blended into four destination pixels: the new destination pixels.
-template <BlendMode MODE, bool TINTED>
-inline __m128i BlendFour(__m128i s, __m128i d, __m128i tint16)
+template <BlendMode MODE>
+inline __m128i BlendFour(__m128i s, __m128i d)
 {
-    if (TINTED)
-        s = TintSse(s, tint16);
     if (MODE == BlendMode::Alpha)
         return OverSse(s, d);
     if (MODE == BlendMode::Additive)
@@ -342,7 +340,7 @@ void BlendRowSse(uint32_t* dst, const uint32_t* src, int n, uint32_t tint)
                 continue;
             }
         }
-        Store(dst + i, BlendFour<MODE, false>(s, Load(dst + i), tint16));
+        Store(dst + i, BlendFour<MODE>(s, Load(dst + i)));
     }
     const int rest = n - i;
     if (rest > 0) {
@@ -360,7 +358,7 @@ void BlendRowSse(uint32_t* dst, const uint32_t* src, int n, uint32_t tint)
         if (MODE == BlendMode::Alpha && all(alphaMask))
             StorePartial(dst + i, s, rest);
         else
-            StorePartial(dst + i, BlendFour<MODE, false>(s, LoadPartial(dst + i, rest), tint16), rest);
+            StorePartial(dst + i, BlendFour<MODE>(s, LoadPartial(dst + i, rest)), rest);
     }
 }
 

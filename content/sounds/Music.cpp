@@ -216,8 +216,9 @@ Stereo MenuMusic()
                            "C5:1 F5:1 A5:2 | G5:1.5 F5:0.5 E5:2 | D5:1 E5:1 C5:2 | D5:4";
     AddMelody(piece, ParseLine(sectionA, 0.0), Voice::Flute, 0.30, -0.15);
     AddMelody(piece, ParseLine(sectionB, 32.0), Voice::Flute, 0.30, -0.15);
-    AddMelody(piece, ParseLine(sectionC, 64.0), Voice::Harp, 0.34, -0.1);
-    AddMelody(piece, ParseLine(sectionC, 64.0), Voice::Bell, 0.07, 0.2, 12);
+    const auto lineC = ParseLine(sectionC, 64.0);
+    AddMelody(piece, lineC, Voice::Harp, 0.34, -0.1);
+    AddMelody(piece, lineC, Voice::Bell, 0.07, 0.2, 12);
 
     // A heartbeat under it: a soft low drum on each bar's first beat.
     for (int bar = 0; bar < kBeats / 4; ++bar)
@@ -249,11 +250,12 @@ Stereo LevelMusic()
                            "D5:1 G5:1 B5:1.5 A5:0.5 | G5:1 F5:1 D5:2 | E5:1.5 G5:0.5 B4:2 | E5:4";
     const char* sectionC = "r:1 C5:1 F5:1 A5:1 | G5:1 F5:1 E5:1 D5:1 | B4:1 D5:1 G5:2 | F5:1 E5:1 D5:2 | "
                            "C5:1 E5:1 A5:2 | G5:1 E5:1 D5:1 C5:1 | B4:2 C5:1 B4:1 | A4:4";
-    AddMelody(piece, ParseLine(sectionA, 0.0), Voice::Lute, 0.36, -0.2);
-    AddMelody(piece, ParseLine(sectionA, 0.0), Voice::Bell, 0.05, 0.35, 12);
+    const auto lineA = ParseLine(sectionA, 0.0), lineC = ParseLine(sectionC, 64.0);
+    AddMelody(piece, lineA, Voice::Lute, 0.36, -0.2);
+    AddMelody(piece, lineA, Voice::Bell, 0.05, 0.35, 12);
     AddMelody(piece, ParseLine(sectionB, 32.0), Voice::Flute, 0.27, -0.15);
-    AddMelody(piece, ParseLine(sectionC, 64.0), Voice::Flute, 0.22, -0.15);
-    AddMelody(piece, ParseLine(sectionC, 64.0), Voice::Lute, 0.24, 0.15, -12);
+    AddMelody(piece, lineC, Voice::Flute, 0.22, -0.15);
+    AddMelody(piece, lineC, Voice::Lute, 0.24, 0.15, -12);
 
     // The pulse: frame drum on one and three, a lighter touch before the bar line, and a
     // quiet shaker on the off-beats.

@@ -227,7 +227,7 @@ public:
         // have spoilt the window (exposure, size) forgets the frame on screen.
         const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
         if (m_software) {
-            if (m_clearsLeft == 0 && m_shownCurrent && m_shown.size() == pixels &&
+            if (m_clearsLeft == 0 && m_sinceKept == 0 && m_shown.size() == pixels &&
                 std::memcmp(m_shown.data(), argb, pixels * sizeof(uint32_t)) == 0)
                 return;
             // While the picture moves, keeping every frame would cost as much as uploading it: a
@@ -236,9 +236,6 @@ public:
             if (m_shown.size() != pixels || ++m_sinceKept >= KEEP_EVERY) {
                 m_shown.assign(argb, argb + pixels);
                 m_sinceKept = 0;
-                m_shownCurrent = true;
-            } else {
-                m_shownCurrent = false;
             }
         }
         SDL_UpdateTexture(m_texture, nullptr, argb, width * 4);
@@ -556,9 +553,8 @@ private:
     int m_outputHeight = 0;
     int m_clearsLeft = 0;  // presents that still paint the whole output
     std::vector<uint32_t> m_shown;  // a frame kept from the screen, with SDL's own blit
-    bool m_shownCurrent = false;    // m_shown is the frame on screen now
     static constexpr int KEEP_EVERY = 8;
-    int m_sinceKept = 0;  // presents since a frame was kept
+    int m_sinceKept = 0;  // presents since a frame was kept: 0 while m_shown is the one on screen
     std::deque<Event> m_pending;
 
     SDL_AudioDeviceID m_audio = 0;

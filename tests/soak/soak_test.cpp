@@ -26,8 +26,10 @@
 #include <thread>
 #include <vector>
 
+#include "Fnv.h"
 #include "GameFolder.h"
 #include "TestSupport.h"
+#include "shell/ScreenFlow.h"
 
 namespace fs = std::filesystem;
 using testing_support::ChildProcess;
@@ -91,14 +93,6 @@ std::map<std::string, std::string> Listing(const fs::path& root, const std::set<
         out[relative] = what;
     }
     return out;
-}
-
-uint64_t Fnv(const std::string& bytes)
-{
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : bytes)
-        h = (h ^ c) * 1099511628211ull;
-    return h;
 }
 
 std::string Hex(uint64_t value)
@@ -209,9 +203,9 @@ TEST(Soak, RandomPlayOverEveryScreenKeepsTheGameWholeAndItsMemoryFlat)
                 kSanitized ? "sanitizer" : "plain");
     // The player reached the menu and, given a few minutes of game time, went on from it into
     // the game (the sanitizer's build on a busy machine may make less).
-    EXPECT_TRUE(screens & (1u << 3)) << std::hex << screens;
+    EXPECT_TRUE(screens & (1u << SCREEN_MENU)) << std::hex << screens;
     if (frames >= 6000) {
-        EXPECT_GT(screens & ~0xFu, 0u) << std::hex << screens << " after " << frames << " frames";
+        EXPECT_GT(screens & ~((1u << (SCREEN_MENU + 1)) - 1), 0u) << std::hex << screens << " after " << frames << " frames";
     }
 
     // Nothing outside the user folder changed: the program folder (the working folder too)
@@ -248,7 +242,7 @@ TEST(Kill, EveryFileIsItsOldOrNewVersionWholeAndTheNextStartLoadsThem)
             if (name == "error.log")
                 continue;
             const std::string bytes = ReadFileBytes(entry.path().string());
-            state[name] = Hex(Fnv(bytes));
+            state[name] = Hex(Fnv(bytes.data(), bytes.size()));
             if (name == "users.dat")
                 userLists[state[name]] = DecodeUsers(bytes);
         }

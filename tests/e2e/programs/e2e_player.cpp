@@ -456,7 +456,7 @@ public:
 
     int m_GroupsClicked = 0;
     // The powers seen fired and over, by power.
-    bool m_PowerOver[5] = {};
+    bool m_PowerOver[POWER_RECOLOUR + 1] = {};
     // The clicks left of the puzzle's way, the next last; the last click, the board it was
     // made on and the board it should leave, and the message windows closed before it.
     std::vector<pz::Move> m_PuzzlePlan;
@@ -545,7 +545,7 @@ private:
         std::printf("@ power %d score %.0f %.0f tiles %d %zu struck %d recoloured %d row-cleared %d of %d frame %llu\n",
                     m_Watched, m_ScoreBefore, g_Board.m_fScore, m_TilesBefore, g_Board.m_Tiles.size(), m_Struck,
                     recoloured, m_RowCleared, g_Board.m_nCols, static_cast<unsigned long long>(m_Frame));
-        if (m_Watched >= 0 && m_Watched < 5)
+        if (m_Watched <= POWER_RECOLOUR)
             m_PowerOver[m_Watched] = true;
         m_Watched = -1;
     }

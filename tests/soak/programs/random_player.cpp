@@ -36,6 +36,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <malloc.h>
 #endif
 
+#include "../../support/Fnv.h"
 #include "board/Board.h"
 #include "interface/InterfaceManager.h"
 #include "interface/WindowDefinitions.h"
@@ -69,14 +70,6 @@ std::chrono::steady_clock::time_point g_start;
 int Random(int low, int high)
 {
     return std::uniform_int_distribution<int>(low, high)(g_random);
-}
-
-uint64_t Fnv(const void* data, size_t size)
-{
-    uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < size; ++i)
-        h = (h ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
-    return h;
 }
 
 std::string FileName(const char* path)
